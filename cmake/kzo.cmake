@@ -1,0 +1,22 @@
+# Shared build settings: warnings for our own code and the module's static libraries.
+
+add_library(kzo_warnings INTERFACE)
+target_compile_options(kzo_warnings INTERFACE -Wall -Wextra -Werror -Wundef -Wno-missing-field-initializers)
+if(WIN32)
+  # Use MinGW's own C99 printf family so formats behave as on the native build.
+  target_compile_definitions(kzo_warnings INTERFACE __USE_MINGW_ANSI_STDIO=1 WIN32_LEAN_AND_MEAN NOMINMAX)
+endif()
+
+# kzo_subsystem(name SOURCES... ) : one static library per module folder.
+function(kzo_subsystem name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;POSIX;WIN32;LIBS" ${ARGN})
+  set(srcs ${ARG_SOURCES})
+  if(WIN32)
+    list(APPEND srcs ${ARG_WIN32})
+  else()
+    list(APPEND srcs ${ARG_POSIX})
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE kzo_warnings)
+endfunction()

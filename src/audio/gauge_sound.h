@@ -1,0 +1,74 @@
+// The audio manager cGaugeSoundClass, its devices and the shared, reference-counted sounds.
+#pragma once
+
+#include <cstdint>
+
+#include "audio/audio_device_interface.h"
+#include "wave/wave_file.h"
+
+// One WAV file loaded into one secondary buffer holding the file's whole sample data.
+class cSound {
+ public:
+  int32_t storedVolume = 0;
+  char16_t* wideName = nullptr;   // owned; the sharing key, compared without regard to ASCII case
+  char* fileName = nullptr;       // owned
+  int32_t refCount = 0;
+  int32_t deviceIndex = 0;        // 0 primary, 1 voice: the capability record that applies
+  cSound* next = nullptr;
+  cSound* prev = nullptr;
+  cAudioBuffer* buffer = nullptr;
+  cWaveFile* wave = nullptr;      // owned, present for the sound's whole life
+  uint32_t bufferBytes = 0;
+  int32_t loaded = 0;
+
+  cSound() noexcept;
+  ~cSound();
+  cSound(const cSound&) = delete;
+  cSound& operator=(const cSound&) = delete;
+
+  int32_t IsPlaying() noexcept;
+  int32_t GetPlayStatus() noexcept;
+  int32_t Play(int32_t looping) noexcept;
+  void Stop(int32_t rewind) noexcept;
+  int32_t RestoreIfLost() noexcept;
+  int32_t SetVolume(int32_t volume) noexcept;
+  int32_t SetStoredVolume(int32_t volume) noexcept;
+  int32_t SetPan(int32_t pan) noexcept;
+  int32_t SetFrequency(uint32_t frequency) noexcept;
+  int32_t GetVolume(int32_t* volume) noexcept;
+  int32_t GetPan(int32_t* pan) noexcept;
+  int32_t GetFrequency(uint32_t* frequency) noexcept;
+
+  int32_t CreateBuffer(const char16_t* widePath, int32_t deviceChoice) noexcept;
+  int32_t FillBuffer() noexcept;
+};
+
+// The audio manager: one instance, gaugeSound; its state is module-wide.
+class cGaugeSoundClass {
+ public:
+  cAudioDevice* primaryDevice = nullptr;
+  cAudioDevice* voiceDevice = nullptr;
+  cAudioCaps* deviceCaps = nullptr;  // owned array of two records: 0 primary, 1 voice
+  int32_t started = 0;
+  int32_t shuttingDown = 0;
+  cSound* listHead = nullptr;
+  cSound* listTail = nullptr;
+
+  int32_t StartAudio() noexcept;
+  void ShutdownAudio() noexcept;
+  int32_t IsVoiceDeviceAvailable() noexcept;
+  static int32_t ParseGuidText(const char* text, cAudioGuid* guid) noexcept;
+
+  cSound* LoadSound(const char* path, int32_t deviceChoice) noexcept;
+  cSound* ReleaseSound(cSound* sound) noexcept;
+  int32_t IsLiveSound(const cSound* sound) const noexcept;
+  void MuteAll() noexcept;
+  void UnmuteAll() noexcept;
+
+  // The audio error report with location; needs no instance.
+  static void ReportError(int32_t code, int32_t location, const char16_t* fileName) noexcept;
+};
+extern cGaugeSoundClass gaugeSound;
+
+// Test seam: the audio manager back to its load-time state (after ShutdownAudio).
+void ResetAudioState() noexcept;

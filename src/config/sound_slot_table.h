@@ -1,0 +1,41 @@
+// The sound slot table: one cSoundSlot per configured sound, then the global-commands slot.
+#pragma once
+
+#include <cstdint>
+
+#include "common/fixed_text.h"
+#include "gauge/named_var.h"
+
+class cSound;
+
+struct cSoundSlot {
+  int32_t loaded;
+  int32_t playing;
+  int32_t lastCommand;
+  int32_t status;
+  int32_t failed;
+  int32_t volume;
+  int32_t pan;
+  uint32_t frequency;
+  cPathText soundFile;
+  cNamedVar commandVar;
+  cNamedVar* volumeVar;
+  cNamedVar* panVar;
+  cNamedVar* frequencyVar;
+  cSound* sound;
+};
+
+// The table (null while there is none) and MaxSounds; slots[maxSounds] is the global-commands slot.
+struct cSlotTableState {
+  cSoundSlot* slots = nullptr;
+  int32_t maxSounds = 0;
+};
+extern cSlotTableState slotTable;
+
+// Builds the table from the configuration file (highest index first).
+void BuildSlotTable() noexcept;
+// Deletes every slot's control-variable bindings and the table (module deinit).
+void ReleaseSlotTable() noexcept;
+
+// Slot number text: the index in decimal, "0" in front below 10.
+void SlotNumberText(int32_t index, char* out, unsigned size) noexcept;

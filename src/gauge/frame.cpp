@@ -1,0 +1,129 @@
+// The gauge frame: module life cycle, service callback, start-up timer and the per-update driver.
+#include "audio/gauge_sound.h"
+#include "common/numbers.h"
+#include "config/configuration.h"
+#include "config/sound_slot_table.h"
+#include "gauge/module_state.h"
+#include "platform/dialogs.h"
+#include "platform/timers.h"
+#include "playback/global_commands.h"
+#include "playback/slot_commands.h"
+#include "simlink/host_version.h"
+#include "simlink/sim_state.h"
+#include "simlink/simconnect_link.h"
+
+cFrameState frame;
+cStateVars stateVars;
+
+void ShowModuleWarning(const char* text) noexcept { ShowMessageBox(text, frame.modulePath.c_str(), eBoxIcon::Warning); }
+
+void BindStateVariables() noexcept {
+  stateVars.simIsPaused.Bind(kVarSimIsPaused);
+  stateVars.soundIsOn.Bind(kVarSoundIsOn);
+  stateVars.oldVolumeControl.Bind(kVarOldVolumeControl);
+  stateVars.soundIsMuted.Bind(kVarSoundIsMuted);
+  stateVars.userMutedSounds.Bind(kVarUserMutedSounds);
+  stateVars.voiceAvailable.Bind(kVarVoiceAvailable);
+}
+
+void KZO_STDCALL ModuleInit() noexcept {
+  ProbeHostVersion();
+  frame.startupTimerId = StartThreadTimer(55, StartupTimerProc);
+}
+
+void KZO_STDCALL ModuleDeinit() noexcept {
+  if (frame.startupTimerId != 0) {
+    StopThreadTimer(frame.startupTimerId);
+    frame.startupTimerId = 0;
+  }
+  if (frame.keyHandlerRegistered != 0) {
+    cHostFunctionTable* host = HostTable();
+    if (host != nullptr && host->HostRemoveKeyHandler != nullptr) host->HostRemoveKeyHandler(OnHostKeyEvent, 0);
+    frame.keyHandlerRegistered = 0;
+  }
+  if (simState.simLinkActive == 1) StopSimLink();
+  gaugeSound.ShutdownAudio();
+  ReleaseSlotTable();
+  ReleaseVersionData();
+  frame.modulePath.Clear();
+  frame.moduleFolder.Clear();
+  frame.simulatorFolder.Clear();
+  frame.configPath.Clear();
+  hostVersion.hostExecutablePath.Clear();
+  hostVersion.systemErrorText.Clear();
+  ClearConfigurationTexts();
+  frame.configLocated = 0;
+  frame.startupState = StartupNotStarted;
+  frame.parameterTaken = 0;
+  BindStateVariables();
+  frame.versionProbePending = 1;
+}
+
+void KZO_STDCALL GaugeCallback(cGaugeHeader* gauge, int32_t service, uint32_t) noexcept {
+  switch (service) {
+    case ServiceAfterQuery:
+      stateVars.soundIsOn.Resolve();
+      stateVars.oldVolumeControl.Resolve();
+      stateVars.simIsPaused.Resolve();
+      stateVars.userMutedSounds.Resolve();
+      stateVars.viewSystemStatus.Resolve();
+      stateVars.viewSystemMessages.Resolve();
+      break;
+    case ServiceAfterInitialise:
+      BindStateVariables();
+      break;
+    case ServiceBeforeUpdate:
+      if (frame.startupTimerId != 0) {
+        StopThreadTimer(frame.startupTimerId);
+        frame.startupTimerId = 0;
+      }
+      if (gauge != nullptr) UpdateGauge(gauge);
+      break;
+    case ServiceBeforeDraw:
+      if (frame.drawCount < 4) ++frame.drawCount;
+      if (gauge != nullptr && gauge->parameterString != nullptr && gauge->parameterString[0] != '\0') frame.drawCount = 5;
+      break;
+    case ServiceWindowConnected:
+      stateVars.viewSystemMessages.Register(kVarViewSystemMessages);
+      stateVars.viewSystemMessages.Write(0.0);
+      frame.drawCount = 0;
+      break;
+    case ServiceDisconnected:
+      frame.drawCount = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+void KZO_STDCALL StartupTimerProc(void*, uint32_t, uintptr_t, uint32_t) noexcept {
+  cGaugeHeader* gauge = rootElement.gauge;
+  if (frame.timerMessageShown == 0 && gauge != nullptr && gauge->parameterString != nullptr) {
+    ShowMessageBox(frame.modulePath.c_str(), gauge->parameterString, eBoxIcon::None);
+    ++frame.timerMessageShown;
+  }
+  if (gauge != nullptr) UpdateGauge(gauge);
+}
+
+void UpdateGauge(cGaugeHeader* gauge) noexcept {
+  frame.oldVolumeControl = TruncateToInt32(stateVars.oldVolumeControl.Read()) != 0 ? 1 : 0;
+  if (frame.versionProbePending != 0) ProbeHostVersion();
+  if (frame.startupState == StartupNotStarted && frame.configLocated == 1) RunStartupBlock();
+  if (frame.configLocated == 0 && gauge != nullptr) {
+    LocateConfiguration(gauge);
+    if (frame.configLocated == 0) return;
+    RunReadingPrelude();
+    ReadConfiguration();
+    BuildSlotTable();
+  }
+  if (slotTable.slots != nullptr && frame.startupState != StartupNotStarted) {
+    ProcessSlots();
+    ProcessGlobalCommands();
+    UpdateSimState();
+  }
+}
+
+void ResetFrameState() noexcept {
+  frame = cFrameState{.moduleInstance = frame.moduleInstance};
+  stateVars = cStateVars{};
+}

@@ -1,0 +1,16 @@
+// Path services: trimming, existence checks, and (on POSIX) Windows-style path matching.
+#pragma once
+
+#include <cstddef>
+
+// Removes the last component of a path in place (PathRemoveFileSpecA semantics: "C:\a\b.gau"
+// becomes "C:\a", "C:\b.gau" becomes "C:\").
+void RemoveFileSpec(char* path) noexcept;
+
+// True when a file (not a folder) exists under path.
+bool FileExists(const char* path) noexcept;
+
+// The path as the host system opens it. On Windows the path unchanged; on POSIX "\" and "/" are
+// both separators and, when the path does not exist as written, each component is matched without
+// regard to case. Returns false when out is too small.
+bool NativePath(const char* path, char* out, std::size_t outSize) noexcept;

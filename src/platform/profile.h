@@ -1,0 +1,9 @@
+// Private-profile (INI) reading with the Windows rules.
+#pragma once
+
+#include <cstdint>
+
+// GetPrivateProfileStringA semantics for one key: the value (or the default) cut to size - 1
+// characters; returns the characters copied.
+uint32_t ReadProfileString(const char* section, const char* key, const char* defaultValue, char* out,
+                           uint32_t size, const char* file) noexcept;

@@ -1,0 +1,4 @@
+// Global commands.
+#include "playback/global_commands.h"
+
+void ProcessGlobalCommands() noexcept {}
