@@ -198,9 +198,10 @@ class cSubstHost {
     double value;
   };
   int32_t Create(const std::string& name);
-  void Write(int32_t id, double value, eSource writer);
+  bool Holds(int32_t id) const;
+  void Write(int32_t id, double value, eSource writer, bool created);
   void Dispatch(uint32_t keyEvent, uint32_t parameter);
-  void RoutineCall(int which);
+  void CallRoutine(eElementOp op);
 
   cHostOptions options_;
   std::string lastError_;
@@ -213,6 +214,8 @@ class cSubstHost {
   void* mainWindow_ = nullptr;
   std::string parameter_;
   bool hasParameter_ = false;
+  bool initialised_ = false;
+  bool gaugeCreated_ = false;
   uint64_t updateIndex_ = 0;
   uint64_t updateOriginMs_ = 0;
 
