@@ -19,10 +19,15 @@ constexpr const char* kModule = KZO_MODULE_FILE;
 constexpr const char* kVolumeMode = "Old Volume Control";
 
 // UpdateGauge reads the volume mode variable once at its start: the count of those reads is the
-// count of updates the module ran.
+// count of updates the module ran. The start-up block registers the state variables, each
+// registration reading its value once: those reads are taken off, as seen on FSSimIsPaused, which
+// is registered beside the volume mode and never read otherwise.
 uint32_t UpdatesRun(const cSubstHost& host) {
-  auto it = host.Calls().byName.find(kVolumeMode);
-  return it != host.Calls().byName.end() ? it->second.gets : 0;
+  auto gets = [&host](const char* name) -> uint32_t {
+    auto it = host.Calls().byName.find(name);
+    return it != host.Calls().byName.end() ? it->second.gets : 0;
+  };
+  return gets(kVolumeMode) - gets("FSSimIsPaused");
 }
 
 // The timer message has no icon; the module's warnings all have one.
