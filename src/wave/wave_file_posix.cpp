@@ -163,8 +163,11 @@ uint32_t MissingFileCode(int error, const char* nativePath) {
       std::memcpy(folder, nativePath, n + 1);
       char* slash = std::strrchr(folder, '/');
       if (slash == nullptr) return kErrorFileNotFound;
-      if (slash == folder) slash[1] = '\0';
-      else *slash = '\0';
+      if (slash == folder) {
+        slash[1] = '\0';  // the root
+      } else {
+        *slash = '\0';
+      }
       struct stat st{};
       return stat(folder, &st) == 0 && S_ISDIR(st.st_mode) ? kErrorFileNotFound : kErrorPathNotFound;
     }
