@@ -320,7 +320,7 @@ TEST_F(Sounds, ZeroFrequencyRangeTurnsEveryRateIntoTheOriginal) {
   EXPECT_EQ(Only().frequency, 22050u);
 }
 
-TEST_F(Sounds, UnmutePassesTheStoredVolumeUnchanged) {
+TEST_F(Sounds, UnmuteRestoresTheStoredVolumeWithinTheBufferRange) {
   Start();
   cSound* loud = gaugeSound.LoadSound(engine.c_str(), 0);
   ASSERT_TRUE(WriteWaveFile(folder.Path() / "quiet.wav", 1, 1, 22050, 16, Pcm16Tone(100)));
@@ -335,8 +335,9 @@ TEST_F(Sounds, UnmutePassesTheStoredVolumeUnchanged) {
   quiet->SetStoredVolume(-1200);
   gaugeSound.UnmuteAll();
   const auto buffers = Secondary();
-  // 500 reaches the buffer as it is, and the device refuses it: the buffer stays silent.
-  EXPECT_EQ(buffers[0].volume, -10000);
+  // 500 is kept as the stored volume but reaches the buffer as full volume, so the sound is heard.
+  EXPECT_EQ(buffers[0].volume, 0);
+  EXPECT_EQ(loud->storedVolume, 500);
   EXPECT_EQ(buffers[1].volume, -1200);
 }
 
