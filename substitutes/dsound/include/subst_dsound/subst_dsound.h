@@ -142,7 +142,8 @@ class cDirectSoundBuffer {
   ~cDirectSoundBuffer() = default;
 };
 
-// IDirectSound.
+// IDirectSound. Releasing its last reference closes the object: its buffers stop and stay lost
+// for good (Restore keeps answering DSERR_BUFFERLOST) but remain valid until released.
 class cDirectSound {
  public:
   virtual uint32_t AddRef() noexcept = 0;

@@ -80,9 +80,11 @@ typedef void (*cOutputSink)(void* context, const int16_t* frames, size_t frameCo
 
 extern "C" {
 
+// Results of type int: 1 done, 0 no such device or buffer (or not allowed now).
+
 // Everything back to the load-time state: the two default devices at 44100 Hz with the rate range
-// 100..200000, no faults, no capture. DirectSound objects and buffers still held are cut off (every
-// call on them fails) and freed when released.
+// 100..200000, no faults, no capture. DirectSound objects still held are cut off (their calls answer
+// DSERR_NODRIVER), their buffers stay lost for good; both are freed when released.
 KZO_SUBST_API void sds_reset(void);
 
 // Sound devices. sds_add_device returns the new device's index, or -1 when the GUID is taken.
@@ -92,12 +94,14 @@ KZO_SUBST_API int32_t sds_add_device(const sds::cGuid* guid);
 KZO_SUBST_API int32_t sds_find_device(const sds::cGuid* guid);
 // Which device a default alias opens; voice on the playback device shares its mix stream.
 KZO_SUBST_API int sds_set_default_device(uint32_t role, uint32_t device);
+// Refused (0) while the device captures or streams.
 KZO_SUBST_API int sds_set_output_rate(uint32_t device, uint32_t framesPerSecond);
 KZO_SUBST_API int sds_set_rate_range(uint32_t device, uint32_t minRate, uint32_t maxRate);
 KZO_SUBST_API int sds_device_info(uint32_t device, sds::cDeviceInfo* info);
 
 // Fault injection: the next `times` matching calls of the step fail with `code` (times -1: every
-// call). A later call for the same step and selector replaces the earlier one.
+// call). A later call for the same step and selector replaces the earlier one. A code that is not
+// negative lets the call succeed and return that code (DS_NO_VIRTUALIZATION, say).
 KZO_SUBST_API void sds_fail(uint32_t step, const sds::cGuid* selector, int32_t code, int32_t times);
 KZO_SUBST_API void sds_clear_faults(void);
 // Marks a secondary buffer lost (it stops); its next `restoreFailures` Restore calls answer
@@ -112,6 +116,8 @@ KZO_SUBST_API uint32_t sds_buffer_count(void);
 KZO_SUBST_API int sds_buffer_info(uint32_t index, sds::cBufferInfo* info);
 KZO_SUBST_API int sds_buffer_info_by_id(uint32_t bufferId, sds::cBufferInfo* info);
 KZO_SUBST_API uint32_t sds_buffer_id(const sds::cDirectSoundBuffer* buffer);
+// Copies up to `bytes` of a buffer's sample data from offset; returns the bytes copied.
+KZO_SUBST_API size_t sds_buffer_read(uint32_t bufferId, uint32_t offset, void* out, size_t bytes);
 
 // Mix streams. Capture keeps the rendered frames in memory from start to stop; take copies up to
 // maxFrames of the oldest and removes them (null frames: only counts what is kept).
