@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "audio/gauge_sound.h"
 #include "playback_fixture.h"
 #include "simlink/sim_state.h"
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "audio/audio_device_interface.h"
+#include "audio/gauge_sound.h"
 #include "playback_fixture.h"
 #include "simlink/sim_state.h"
 
@@ -28,7 +29,7 @@ void TwoLoops(PlaybackWorld& world) {
 }
 
 TEST(GlobalCommands, OtherValuesDoNothingAndStay) {
-  for (double value : {1.5, 2.5, 0.0, 4.0, -1.0, 0.999999, NAN, INFINITY}) {
+  for (double value : {1.5, 2.5, 0.0, 4.0, -1.0, 0.999999, static_cast<double>(NAN), static_cast<double>(INFINITY)}) {
     SCOPED_TRACE(value);
     PlaybackWorld world;
     TwoLoops(world);

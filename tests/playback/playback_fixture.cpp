@@ -84,7 +84,7 @@ void PlaybackWorld::MakeTable(const std::vector<std::string>& files) {
 
 std::string PlaybackWorld::WaveFile(const std::string& name, uint32_t milliseconds) {
   std::filesystem::path path = folder_.Path() / name;
-  WriteWaveFile(path, 1, 1, kFileRate, 16, Pcm16Tone(kFileRate / 1000 * milliseconds));
+  WriteWaveFile(path, 1, 1, kFileRate, 16, Pcm16Tone(static_cast<uint32_t>(uint64_t{kFileRate} * milliseconds / 1000)));
   return path.string();
 }
 
@@ -142,9 +142,24 @@ eSlotState PlaybackWorld::State(int32_t index) const {
 bool PlaybackWorld::BufferOf(int32_t index, sds::cBufferInfo& info) const {
   const cSound* sound = slots_[index].sound;
   if (sound == nullptr || sound->buffer == nullptr) return false;
-  // The POSIX adapter hands the module the substitute's buffer objects themselves.
-  uint32_t id = sds_buffer_id(reinterpret_cast<const sds::cDirectSoundBuffer*>(sound->buffer));
-  return id != 0 && sds_buffer_info_by_id(id, &info) != 0;
+  // Sounds join the live-sound list as their buffers are created and leave it with them, so the
+  // sounds that hold a buffer, in list order, match the secondary buffers in creation order.
+  uint32_t position = 0;
+  const cSound* s = gaugeSound.listHead;
+  for (; s != nullptr && s != sound; s = s->next) {
+    if (s->buffer != nullptr) ++position;
+  }
+  if (s == nullptr) return false;
+  for (uint32_t i = 0, n = sds_buffer_count(); i < n; ++i) {
+    sds::cBufferInfo candidate;
+    if (sds_buffer_info(i, &candidate) == 0 || candidate.primary != 0) continue;
+    if (position == 0) {
+      info = candidate;
+      return true;
+    }
+    --position;
+  }
+  return false;
 }
 
 std::vector<int16_t> PlaybackWorld::TakeOutput() {

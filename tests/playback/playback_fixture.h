@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 // Slot states, read from the slot's fields.
 enum class eSlotState { Unloaded, LoadFailed, Idle, PlayingOnce, Looping, Failed, Other };
 const char* StateName(eSlotState state);
+inline void PrintTo(eSlotState state, std::ostream* os) { *os << StateName(state); }
 
 class PlaybackWorld {
  public:

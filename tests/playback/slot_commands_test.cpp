@@ -54,7 +54,7 @@ TEST(SlotCommands, CommandNumbersFromTheGauges) {
     world.Update();
     world.Command(0, c.value);
     world.Update();
-    EXPECT_EQ(world.State(0), c.after) << StateName(world.State(0));
+    EXPECT_EQ(world.State(0), c.after);
     const double expected = c.value == 1.9 ? 2.0 : c.value;  // only 1.9 is answered
     if (std::isnan(c.value)) {
       EXPECT_TRUE(std::isnan(world.Var(0)));
@@ -66,7 +66,7 @@ TEST(SlotCommands, CommandNumbersFromTheGauges) {
 }
 
 TEST(SlotCommands, NoCommandLoadsNothing) {
-  for (double value : {13.0, -1.0, NAN, 1e300, 2147483648.0}) {
+  for (double value : {13.0, -1.0, static_cast<double>(NAN), 1e300, 2147483648.0}) {
     SCOPED_TRACE(value);
     PlaybackWorld world;
     world.MakeTable({world.WaveFile("tone.wav", 200)});
@@ -279,7 +279,8 @@ TEST(SlotCommands, FailingSetVolumeInPlayLoopWithInputs) {
   world.Command(0, 12);
   world.Update();
   hostVersion.systemErrorText.Set("Unspecified error");
-  sds_reset();  // every call on the loaded buffer fails from now on
+  // Starting the audio again takes the sound's buffer: every step on it answers E_FAIL.
+  ASSERT_TRUE(world.StartAudio());
   world.Command(0, 8);
   world.Update();
   hostVersion.systemErrorText.Clear();
@@ -394,6 +395,30 @@ TEST(SlotCommands, InputAndReportCommandsWithNumbersFromTheGauges) {
     EXPECT_EQ(world.Get("kzo_xml_sound_pan_out"), c.pan);
     EXPECT_EQ(world.Var(0), 0.0);
   }
+}
+
+TEST(SlotCommands, AFailedQueryReportsWhatAnEarlierStepLeft) {
+  PlaybackWorld world;
+  world.MakeTable({world.WaveFile("a.wav", 200), world.WaveFile("b.wav", 200), world.WaveFile("c.wav", 200)});
+  ASSERT_TRUE(world.StartAudio());
+  world.Set("kzo_xml_sound_volume_in", -3000);
+  world.Set("kzo_xml_sound_pan_in", 1200);
+  world.Command(1, 3);
+  world.Update();
+  world.Command(1, 5);
+  world.Command(0, 12);
+  world.Command(2, 12);
+  world.Update();
+  // Without a buffer the queries of slots 0 and 2 fail; the reports show the values that slot
+  // 1's input steps left behind.
+  ASSERT_TRUE(world.StartAudio());
+  world.Command(0, 4);
+  world.Command(2, 6);
+  world.Update();
+  EXPECT_EQ(world.Get("kzo_xml_sound_volume_out"), -3000.0);
+  EXPECT_EQ(world.Get("kzo_xml_sound_pan_out"), 1200.0);
+  EXPECT_EQ(world.State(0), eSlotState::Failed);
+  EXPECT_EQ(world.State(2), eSlotState::Failed);
 }
 
 TEST(SlotCommands, ResetClearsVolumeAndPanButKeepsStatus) {

@@ -131,7 +131,7 @@ TEST_P(SlotTransitions, EndInStateWithVariable) {
     case S::Other: break;
   }
   if (row.from != S::Unloaded) world.Update();
-  ASSERT_EQ(world.State(0), row.from) << StateName(world.State(0));
+  ASSERT_EQ(world.State(0), row.from);
 
   switch (row.buffer) {
     case B::NotPlaying:
@@ -140,7 +140,8 @@ TEST_P(SlotTransitions, EndInStateWithVariable) {
       world.Command(1, -1);
       break;
     case B::PlayFails: sds_fail(sds::kFaultPlay, nullptr, DSERR_INVALIDCALL, 1); break;
-    case B::StepFails: sds_reset(); break;  // every call on the existing buffers now fails
+    // Starting the audio again takes every sound's buffer: the sounds answer E_FAIL from then on.
+    case B::StepFails: ASSERT_TRUE(world.StartAudio()); break;
     default: break;
   }
 
@@ -150,12 +151,16 @@ TEST_P(SlotTransitions, EndInStateWithVariable) {
     world.Command(0, row.command);
   }
   world.Update();
-  EXPECT_EQ(world.State(0), row.to) << StateName(world.State(0));
+  EXPECT_EQ(world.State(0), row.to);
   EXPECT_EQ(world.Var(0), row.var);
   if (row.nextState || row.nextVar) {
     world.Update();
-    if (row.nextState) EXPECT_EQ(world.State(0), *row.nextState) << StateName(world.State(0));
-    if (row.nextVar) EXPECT_EQ(world.Var(0), *row.nextVar);
+    if (row.nextState) {
+      EXPECT_EQ(world.State(0), *row.nextState);
+    }
+    if (row.nextVar) {
+      EXPECT_EQ(world.Var(0), *row.nextVar);
+    }
   }
 }
 

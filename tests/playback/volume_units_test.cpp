@@ -31,7 +31,7 @@ TEST(VolumeUnits, VolumeToPercentKeepsFractions) {
   struct Case {
     int32_t volume;
     double percent;
-  } cases[] = {{-10000, 0.0}, {0, 100.0}, {-250, 97.5}, {-2000, 80.0}, {500, 105.0}, {kMin, -21374836.48}};
+  } cases[] = {{-10000, 0.0}, {0, 100.0}, {-250, 97.5}, {-2000, 80.0}, {500, 105.0}, {kMin, -21474736.48}};
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(VolumeToPercent(c.volume), c.percent) << c.volume;
 }
 
