@@ -342,8 +342,12 @@ void cGaugeSoundClass::MuteAll() noexcept {
 }
 
 void cGaugeSoundClass::UnmuteAll() noexcept {
+  // The stored volume is kept unclamped; the buffer gets it within -10000..0, since DirectSound
+  // refuses anything else and the sound would stay silent after the unmute.
   for (cSound* s = listHead; s != nullptr; s = s->next) {
-    if (s->buffer != nullptr) s->buffer->SetVolume(s->storedVolume);
+    if (s->buffer == nullptr) continue;
+    int32_t v = s->storedVolume;
+    s->buffer->SetVolume(v < -10000 ? -10000 : (v > 0 ? 0 : v));
   }
 }
 

@@ -163,8 +163,11 @@ uint32_t MissingFileCode(int error, const char* nativePath) {
       std::memcpy(folder, nativePath, n + 1);
       char* slash = std::strrchr(folder, '/');
       if (slash == nullptr) return kErrorFileNotFound;
-      if (slash == folder) slash[1] = '\0';
-      else *slash = '\0';
+      if (slash == folder) {
+        slash[1] = '\0';  // the root
+      } else {
+        *slash = '\0';
+      }
       struct stat st{};
       return stat(folder, &st) == 0 && S_ISDIR(st.st_mode) ? kErrorFileNotFound : kErrorPathNotFound;
     }
@@ -263,9 +266,10 @@ int32_t cWaveFile::Open(const char16_t* path) noexcept {
   int fd = open(native, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return OpenFailureCode(errno);
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    // A folder or device under the name passes the existence check but does not open as a file,
+    // for which the multimedia open reports 257.
     close(fd);
-    // Windows refuses to open a folder as a file with "access denied".
-    return S_ISDIR(st.st_mode) ? MMIOERR_ACCESSDENIED : MMIOERR_FILENOTFOUND;
+    return MMIOERR_FILENOTFOUND;
   }
   cWaveReader* reader = new (std::nothrow) cWaveReader;
   if (reader == nullptr) {

@@ -49,10 +49,13 @@ class AudioFixture : public ::testing::Test {
     for (uint32_t i = 0; i < buffers.size(); ++i) sds_buffer_info(i, &buffers[i]);
     return buffers;
   }
-  // The located report's text for a DirectSound code with no file.
+  // The located report's text for a code without a system text and with no file.
   static std::string DeviceReport(int32_t code, int location) {
+    const bool directSound = ((static_cast<uint32_t>(code) >> 16) & 0x1FFF) == 0x878;
     char text[256];
-    std::snprintf(text, sizeof text, "DirectSound Error\nMMSystem - Unspecified Error\nFull Error Code 0x%x\nLocation %d\nFile: ",
+    std::snprintf(text, sizeof text,
+                  directSound ? "DirectSound Error\nMMSystem - Unspecified Error\nFull Error Code 0x%x\nLocation %d\nFile: "
+                              : "Error Encountered\nMMSystem - Unspecified Error\nFull Error Code 0x%x\nLocation %d\nFile ",
                   static_cast<unsigned>(code), location);
     return text;
   }

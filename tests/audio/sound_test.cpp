@@ -50,6 +50,42 @@ class Sounds : public AudioFixture {
   std::string engine;
 };
 
+// Passes every call on to the buffer it wraps and notes the ones that change its state.
+class cRecordingBuffer final : public cAudioBuffer {
+ public:
+  cRecordingBuffer(cAudioBuffer* inner, std::vector<std::string>* calls) : inner_(inner), calls_(calls) {}
+  int32_t SetFormat(const cWaveFormat* f) noexcept override { return inner_->SetFormat(f); }
+  int32_t Lock(uint32_t o, uint32_t b, void** r1, uint32_t* b1, void** r2, uint32_t* b2, uint32_t f) noexcept override {
+    return inner_->Lock(o, b, r1, b1, r2, b2, f);
+  }
+  int32_t Unlock(void* r1, uint32_t b1, void* r2, uint32_t b2) noexcept override { return inner_->Unlock(r1, b1, r2, b2); }
+  int32_t Play(uint32_t r, uint32_t p, uint32_t f) noexcept override { return inner_->Play(r, p, f); }
+  int32_t Stop() noexcept override {
+    calls_->push_back("Stop");
+    return inner_->Stop();
+  }
+  int32_t SetCurrentPosition(uint32_t p) noexcept override { return inner_->SetCurrentPosition(p); }
+  int32_t GetStatus(uint32_t* s) noexcept override { return inner_->GetStatus(s); }
+  int32_t SetVolume(int32_t v) noexcept override { return inner_->SetVolume(v); }
+  int32_t SetPan(int32_t p) noexcept override { return inner_->SetPan(p); }
+  int32_t SetFrequency(uint32_t f) noexcept override { return inner_->SetFrequency(f); }
+  int32_t GetVolume(int32_t* v) noexcept override { return inner_->GetVolume(v); }
+  int32_t GetPan(int32_t* p) noexcept override { return inner_->GetPan(p); }
+  int32_t GetFrequency(uint32_t* f) noexcept override { return inner_->GetFrequency(f); }
+  int32_t Restore() noexcept override { return inner_->Restore(); }
+  uint32_t Release() noexcept override {
+    calls_->push_back("Release");
+    const uint32_t left = inner_->Release();
+    delete this;
+    return left;
+  }
+
+ private:
+  ~cRecordingBuffer() = default;
+  cAudioBuffer* inner_;
+  std::vector<std::string>* calls_;
+};
+
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
@@ -146,13 +182,14 @@ TEST_F(Sounds, FailedLoadIsAnsweredAtOnceUntilShutdown) {
 
 TEST_F(Sounds, FormatTheDeviceRefusesFailsTheLoad) {
   Start();
-  const std::string adpcm = (folder.Path() / "adpcm.wav").string();
-  ASSERT_TRUE(WriteWaveFile(adpcm, 2, 1, 22050, 4, std::vector<uint8_t>(256, 0x11)));
-  EXPECT_EQ(gaugeSound.LoadSound(adpcm.c_str(), 0), nullptr);
+  // 12-bit PCM: a valid file that no DirectSound buffer takes.
+  const std::string refused = (folder.Path() / "twelve.wav").string();
+  ASSERT_TRUE(WriteWaveFile(refused, 1, 1, 22050, 12, std::vector<uint8_t>(256, 0x11)));
+  EXPECT_EQ(gaugeSound.LoadSound(refused.c_str(), 0), nullptr);
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"DirectSound Error\nMMSystem - Unspecified Error\nFull Error Code "
-                                                 "0x88780064\nLocation 6\nFile: " + adpcm});
+                                                 "0x88780064\nLocation 6\nFile: " + refused});
   EXPECT_EQ(sds_buffer_count(), 0u);
-  EXPECT_EQ(gaugeSound.LoadSound(adpcm.c_str(), 0), nullptr);
+  EXPECT_EQ(gaugeSound.LoadSound(refused.c_str(), 0), nullptr);
   EXPECT_EQ(capture->boxes.size(), 1u);
 }
 
@@ -187,6 +224,16 @@ TEST_F(Sounds, LoadFailuresReportTheirStep) {
     EXPECT_EQ(sds_buffer_count(), 0u);
     EXPECT_EQ(gaugeSound.listHead->loaded, 0);
   }
+}
+
+TEST_F(Sounds, FileEndingInsideItsDataFailsTheRead) {
+  Start();
+  const std::string cut = (folder.Path() / "cut.wav").string();
+  ASSERT_TRUE(WriteWaveFile(cut, 1, 1, 22050, 16, Pcm16Tone(1000)));
+  std::filesystem::resize_file(cut, std::filesystem::file_size(cut) - 1000);
+  EXPECT_EQ(gaugeSound.LoadSound(cut.c_str(), 0), nullptr);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{LocatedReport("MMSystem - Unspecified Error", E_FAIL_CODE, 8, "")});
+  EXPECT_EQ(sds_buffer_count(), 0u);
 }
 
 TEST_F(Sounds, WithoutAnyDeviceTheBufferCannotBeMade) {
@@ -273,7 +320,7 @@ TEST_F(Sounds, ZeroFrequencyRangeTurnsEveryRateIntoTheOriginal) {
   EXPECT_EQ(Only().frequency, 22050u);
 }
 
-TEST_F(Sounds, UnmutePassesTheStoredVolumeUnchanged) {
+TEST_F(Sounds, UnmuteRestoresTheStoredVolumeWithinTheBufferRange) {
   Start();
   cSound* loud = gaugeSound.LoadSound(engine.c_str(), 0);
   ASSERT_TRUE(WriteWaveFile(folder.Path() / "quiet.wav", 1, 1, 22050, 16, Pcm16Tone(100)));
@@ -288,8 +335,9 @@ TEST_F(Sounds, UnmutePassesTheStoredVolumeUnchanged) {
   quiet->SetStoredVolume(-1200);
   gaugeSound.UnmuteAll();
   const auto buffers = Secondary();
-  // 500 reaches the buffer as it is, and the device refuses it: the buffer stays silent.
-  EXPECT_EQ(buffers[0].volume, -10000);
+  // 500 is kept as the stored volume but reaches the buffer as full volume, so the sound is heard.
+  EXPECT_EQ(buffers[0].volume, 0);
+  EXPECT_EQ(loud->storedVolume, 500);
   EXPECT_EQ(buffers[1].volume, -1200);
 }
 
@@ -370,16 +418,18 @@ TEST_F(Sounds, ReleasingAPlayingLastHolderStopsIt) {
   Start();
   cSound* sound = gaugeSound.LoadSound(engine.c_str(), 0);
   ASSERT_NE(sound, nullptr);
+  gaugeSound.LoadSound(engine.c_str(), 0);
+  std::vector<std::string> calls;
+  sound->buffer = new cRecordingBuffer(sound->buffer, &calls);
   ASSERT_EQ(sound->Play(1), 1);
+  sound = gaugeSound.ReleaseSound(sound);  // the other holder keeps it playing
+  EXPECT_TRUE(calls.empty());
+  sound = gaugeSound.ReleaseSound(gaugeSound.listHead);
+  EXPECT_EQ(sound, nullptr);
+  EXPECT_EQ(calls, (std::vector<std::string>{"Stop", "Release"}));
   sds::cDeviceInfo device;
   sds_device_info(speakers, &device);
-  EXPECT_EQ(device.playing, 1u);
-  sound = gaugeSound.ReleaseSound(sound);
-  EXPECT_EQ(sound, nullptr);
-  sds_device_info(speakers, &device);
-  EXPECT_EQ(device.playing, 0u);
   EXPECT_EQ(device.buffers, 0u);
-  EXPECT_EQ(PeakOver(speakers, 50), 0);
 }
 
 TEST_F(Sounds, ShutdownFreesSoundsWhateverTheirHolders) {

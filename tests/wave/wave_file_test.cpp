@@ -231,8 +231,8 @@ TEST(WaveFile, PathsThatCannotBeOpened) {
       {(folder / "missing.wav").string(), kFileNotFound},
       {(folder / "no_folder" / "missing.wav").string(), kPathNotFound},
       {(folder / "plain.txt" / "missing.wav").string(), kPathNotFound},
-      // Windows refuses a folder as a file with "access denied".
-      {(folder / "folder.wav").string(), MMIOERR_ACCESSDENIED},
+      // A folder exists but does not open as a file.
+      {(folder / "folder.wav").string(), MMIOERR_FILENOTFOUND},
       {"", E_FAIL_CODE},
       {longName, E_FAIL_CODE},
   };

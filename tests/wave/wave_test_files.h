@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -77,12 +76,9 @@ inline Bytes Cut(Bytes b, std::size_t size) {
   return b;
 }
 
-// A folder of this test inside the build tree (tests never write into the sources).
+// A fresh folder of this test inside the build tree (tests never write into the sources).
 inline std::filesystem::path WorkFolder(const std::string& name) {
-  const char* build = std::getenv("KZO_BINARY_DIR");
-  std::filesystem::path root = build != nullptr ? std::filesystem::path(build) / "tests" / "wave" / "work"
-                                                : std::filesystem::temp_directory_path() / "kzo_wave_tests";
-  std::filesystem::path folder = root / name;
+  std::filesystem::path folder = std::filesystem::path(KZO_WAVE_WORK_DIR) / name;
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder;

@@ -109,7 +109,8 @@ KZO_SUBST_API void sds_clear_faults(void);
 KZO_SUBST_API int sds_lose_buffer(uint32_t bufferId, uint32_t restoreFailures);
 KZO_SUBST_API uint32_t sds_lose_all_buffers(uint32_t restoreFailures);
 
-// Inspection. Indices run over live objects and buffers in creation order.
+// Inspection. Indices run over open objects and live buffers (primary ones, and those of released
+// objects, included) in creation order.
 KZO_SUBST_API uint32_t sds_object_count(void);
 KZO_SUBST_API int sds_object_info(uint32_t index, sds::cObjectInfo* info);
 KZO_SUBST_API uint32_t sds_buffer_count(void);
