@@ -1,10 +1,12 @@
 // Common set-up of the simulator-link tests: a fresh module state under the fake host, the
 // module's manifest registered for the test's own file, the substitute SimConnect driven by path,
-// and the message boxes captured.
+// the simulator window present for the audio start (no device file), and the message boxes
+// captured.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "simlink/host_version.h"
 #include "simlink/sim_state.h"
 #include "simlink/simconnect_link.h"
+#include "subst_dsound/subst_dsound_control.h"
 #include "substitutes/simconnect/simconnect_driver.h"
 #include "support/fake_host.h"
 #include "winsys/winsys_control.h"
@@ -45,13 +48,19 @@ class SimLinkTest : public ::testing::Test {
   cSimConnectDriver sc{KZO_SIMCONNECT_DIR};
   std::vector<cBox> boxes;
   std::string modulePath;
+  void* window = nullptr;
 
   void SetUp() override {
     ASSERT_TRUE(sc.Ready()) << sc.path;
     winsys_reset();
+    sds_reset();
     ResetFrameState();
     ResetSimState();
     ResetAudioState();
+    // The per-user device file is looked for under the configuration folder: an empty one.
+    unsetenv("APPDATA");
+    setenv("XDG_CONFIG_HOME", KZO_EMPTY_DIR, 1);
+    window = winsys_create_window("FS98MAIN");
     // What the module's entry does when the loader maps it: keep the instance, carry the manifest.
     frame.moduleInstance = OwnModuleHandle();
     char path[260] = {};
@@ -67,6 +76,9 @@ class SimLinkTest : public ::testing::Test {
 
   void TearDown() override {
     StopSimLink();
+    gaugeSound.ShutdownAudio();
+    ResetAudioState();
+    sds_reset();
     winsys_unregister_resources(modulePath.c_str());
     winsys_reset();
     frame.moduleInstance = nullptr;

@@ -115,6 +115,21 @@ TEST(SimLinkModule, Version9HostWithoutGlobalDllPublishesNoLibraryValues) {
   EXPECT_EQ(host.KeyHandlerCount(), 1u);
 }
 
+TEST(SimLinkModule, AudioThatNeverStartsKeepsRepeatingTheStartUpBlock) {
+  cHostOptions options = Version9Host(false);
+  options.mainWindow = false;  // the audio device needs the simulator's window
+  cSubstHost host(options);
+  ASSERT_TRUE(host.Start(kModule, "")) << host.LastError();
+  host.Steps(2);
+  const uint32_t registers = host.Calls().byName.at("FSSimIsPaused").registers;
+  // Each later update runs the whole block again, registrations included.
+  host.Steps(3);
+  EXPECT_EQ(host.Calls().byName.at("FSSimIsPaused").registers, registers + 3);
+  EXPECT_EQ(host.Calls().byName.at("SoundIsMuted").sets, 0u);  // no end-of-update state step
+  EXPECT_EQ(ModuleKeys(host), std::vector<uint32_t>{kSoundOn});
+  EXPECT_FALSE(Warnings(host).empty());
+}
+
 class SimLinkModuleWithSimConnect : public ::testing::Test {
  protected:
   cHostOptions Options() {

@@ -1,5 +1,8 @@
 // The start-up sequence's choices by host version: link, key-event handler, sound-on key event,
 // GLOBAL.DLL probe; and the module deinit taking the handler and the link down.
+#include <algorithm>
+#include <ostream>
+
 #include "simlink/simlink_fixture.h"
 
 namespace {
@@ -23,6 +26,8 @@ struct cVariantCase {
   uint32_t keys;
   bool probe;
 };
+
+void PrintTo(const cVariantCase& c, std::ostream* os) { *os << c.name; }
 
 class StartupVariants : public SimLinkTest, public ::testing::WithParamInterface<cVariantCase> {};
 
@@ -63,7 +68,8 @@ TEST_P(StartupVariants, ChooseTheStateSources) {
                            kVarUserMutedSounds, kVarVoiceAvailable}) {
     EXPECT_TRUE(host.Has(name)) << name;
   }
-  EXPECT_EQ(host.Get(kVarVoiceAvailable), 0.0);
+  // The substitute DirectSound has a headset of its own: the voice device is open.
+  EXPECT_EQ(host.Get(kVarVoiceAvailable), 1.0);
   EXPECT_TRUE(boxes.empty());
 }
 
@@ -84,6 +90,32 @@ INSTANTIATE_TEST_SUITE_P(
         cVariantCase{"Major11WithoutLink", 11, true, eLibrary::OpenFails, 0, false, true, 1, 1, false, true, 2, false},
         cVariantCase{"Major10LinkLate", 10, true, eLibrary::OpenFailsOnce, 1, false, true, 1, 2, true, true, 2, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SimLinkTest, AudioThatNeverStartsRepeatsTheWholeBlock) {
+  InstallSimConnect();
+  sc.failOpen(-1);
+  PresentHost(11);
+  RunReadingPrelude();
+  // Without the simulator's window the audio device refuses to start.
+  winsys_destroy_window(window);
+  window = nullptr;
+  for (uint32_t run = 1; run <= 3; ++run) {
+    RunStartupBlock();
+    EXPECT_EQ(frame.startupState, StartupNotStarted);
+    EXPECT_NE(frame.lastResult, 0);
+    EXPECT_EQ(sc.openCount(), run);  // the link is tried again each time
+    EXPECT_EQ(std::count(host.registered.begin(), host.registered.end(), std::string(kVarSimIsPaused)),
+              static_cast<std::ptrdiff_t>(run));
+  }
+  // Only the prelude's key event: the block's follows an audio start.
+  EXPECT_EQ(KeysSent(), std::vector<uint32_t>{kKeySoundOn});
+  EXPECT_FALSE(boxes.empty());  // the audio start reports its failure
+
+  window = winsys_create_window("FS98MAIN");
+  RunStartupBlock();
+  EXPECT_EQ(frame.startupState, StartupRunning);
+  EXPECT_EQ(KeysSent(), (std::vector<uint32_t>{kKeySoundOn, kKeySoundOn}));
+}
 
 TEST_F(SimLinkTest, ModuleDeinitRemovesTheHandlerAndClosesTheLink) {
   InstallSimConnect();
