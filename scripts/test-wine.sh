@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The Wine suite: builds the win32 preset, prepares the private prefix and runs the Windows test
+# programs on the win32 module, each with a timeout. Logs go to build/wine/logs/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$(pwd)
+start=$(date +%s)
+
+scripts/setup-deps.sh
+cmake --preset win32 >/dev/null
+cmake --build --preset win32 -- --no-print-directory -s
+
+source scripts/wine-env.sh
+kzo_wine_prepare
+kzo_wine_start_server
+trap kzo_wine_stop EXIT
+
+programs=build/win32/tests/wine
+module=$(kzo_wine_path build/win32/src/kzo_fsx_xml_sound.gau)
+logs=$KZO_WINE_ROOT/logs
+rm -rf "$logs"
+mkdir -p "$logs"
+
+failed=()
+ran=0
+# run NAME SECONDS PROGRAM ARGS...: one Windows program; its log holds every check it made.
+run() {
+  local name=$1 seconds=$2
+  shift 2
+  local rc=0
+  ran=$((ran + 1))
+  kzo_wine_run "$seconds" "$@" >"$logs/$name.log" 2>&1 || rc=$?
+  local summary
+  summary=$(tail -n 1 "$logs/$name.log")
+  if [ "$rc" = 0 ]; then
+    printf 'PASS %-28s %s\n' "$name" "$summary"
+  else
+    printf 'FAIL %-28s exit %s, %s\n' "$name" "$rc" "$summary"
+    grep '^FAIL' "$logs/$name.log" | sed 's/^/     /' || true
+    failed+=("$name")
+  fi
+}
+
+# Host file version -> FSVersionMajor, FSVersionMinor, FSVersionBuild the module must publish.
+host_versions=(
+  "9.1.0.77      9  1 77"
+  "10.0.61637.0  10 0 61637"
+  "10.0.62615.0  10 0 62615"
+  "11.0.0.0      11 0 0"
+  "noversion     0  0 0"
+)
+for row in "${host_versions[@]}"; do
+  read -r version major minor build <<<"$row"
+  run "host-$version" 60 "$programs/gauge_host_checks_$version.exe" "$module" --expect-version "$major" "$minor" "$build"
+done
+
+elapsed=$(($(date +%s) - start))
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "Wine suite: ${#failed[@]} of $ran programs failed (${failed[*]}), ${elapsed}s; logs in $logs" >&2
+  exit 1
+fi
+echo "Wine suite: $ran programs passed in ${elapsed}s"
