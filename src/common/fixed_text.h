@@ -16,7 +16,7 @@ class cFixedText {
   static_assert(N > 1);
   static constexpr std::size_t capacity = N - 1;
 
-  cFixedText() noexcept { std::memset(data_, 0, N); }
+  constexpr cFixedText() noexcept : data_{} {}
   explicit cFixedText(const char* text) noexcept : cFixedText() { Set(text); }
 
   const char* c_str() const noexcept { return data_; }
