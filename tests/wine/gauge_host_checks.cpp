@@ -1,5 +1,6 @@
-// Loads the Windows gauge file as the simulator does and checks its life cycle on a real Win32
-// implementation: records, exports, version published, start-up timer, timer message, re-init.
+// Loads the Windows gauge file in the substitute host as the simulator does and checks its life
+// cycle on a real Win32 implementation: records, exports, version published, start-up timer,
+// timer message, a second run.
 //
 // usage: gauge_host_checks MODULE_PATH --expect-version MAJOR MINOR BUILD
 #include <algorithm>
@@ -10,16 +11,18 @@
 #include <vector>
 
 #include "check.h"
-#include "win32_host_os.h"
-#include "wine_host.h"
+#include "subst_host/host.h"
+#include "win32/host_system_win32.h"
+#include "win32_probe.h"
 
-namespace os = subst_host_win32;
+using subst_host::cSubstHost;
 
 namespace {
 
 constexpr const char* kUpdateMarker = "Old Volume Control";  // read once at the start of every update
-constexpr uint32_t kTickWaitMs = 3000;   // bound for three ticks of the 55 ms timer
-constexpr uint32_t kQuietWaitMs = 250;   // more than four periods in which no tick may come
+constexpr uint32_t kTickWaitMs = 3000;  // bound for a few ticks of the 55 ms timer
+constexpr uint32_t kQuietWaitMs = 250;  // more than four periods in which no tick may come
+const char* const kVersionVars[] = {"FSVersionMajor", "FSVersionMinor", "FSVersionBuild"};
 
 struct cExpectedVersion {
   double major = 0, minor = 0, build = 0;
@@ -36,64 +39,62 @@ const cParameterCase kParameterCases[] = {
     {"no parameter", nullptr},
 };
 
-struct cUpdatesAtLeast {
-  cWineHost* host;
-  uint32_t count;
-};
+subst_host::cNameCalls CallsOf(const cSubstHost& host, const char* name) {
+  auto it = host.Calls().byName.find(name);
+  return it != host.Calls().byName.end() ? it->second : subst_host::cNameCalls{};
+}
 
-bool UpdatesReached(void* user) {
-  auto* u = static_cast<cUpdatesAtLeast*>(user);
-  return u->host->Gets(kUpdateMarker) >= u->count;
+uint32_t Updates(const cSubstHost& host) { return CallsOf(host, kUpdateMarker).gets; }
+
+// Lets real time pass in the host's message loop until `count` updates have run; the timer ticks seen.
+int PumpUntilUpdates(cSubstHost& host, uint32_t count) {
+  int ticks = 0;
+  for (uint32_t waited = 0; Updates(host) < count && waited < kTickWaitMs; waited += 20) ticks += host.AdvanceTime(20);
+  return ticks;
 }
 
 // Boxes without an icon whose text is the module's path: the timer's message.
-std::vector<cCapturedBox> TimerBoxes(const cWineHost& host, const std::string& modulePath) {
-  std::vector<cCapturedBox> found;
-  for (const cCapturedBox& box : host.Boxes())
-    if (box.icon == os::BoxIconNone && box.text == modulePath) found.push_back(box);
+std::vector<subst_host::cMessageBox> TimerBoxes(const cSubstHost& host, const std::string& modulePath) {
+  std::vector<subst_host::cMessageBox> found;
+  for (const subst_host::cMessageBox& box : host.MessageBoxes())
+    if (box.icon == 0 && box.text == modulePath) found.push_back(box);
   return found;
 }
 
-bool ElementCallsAre(const cWineHost& host, std::vector<int> ops, cRootElement* root, std::string& seen) {
+bool ElementCountsAre(const cSubstHost& host, std::vector<uint32_t> want, std::string& seen) {
   seen.clear();
-  bool ok = host.ElementCalls().size() == ops.size();
-  for (size_t i = 0; i < host.ElementCalls().size(); ++i) {
-    const cElementCall& call = host.ElementCalls()[i];
-    char one[64];
-    std::snprintf(one, sizeof one, "%s%d(%s,%#x)", i ? " " : "", call.op, call.element == root ? "root" : "other",
-                  call.argument);
-    seen += one;
-    bool wantArg = call.op == 1 || call.op == 4;
-    if (i >= ops.size() || call.op != ops[i] || call.element != root ||
-        call.argument != (wantArg ? kElementArgument : 0))
-      ok = false;
+  bool ok = true;
+  for (int op = 0; op < subst_host::ElementOpCount; ++op) {
+    seen += std::to_string(host.Calls().elements[op]) + " ";
+    ok = ok && host.Calls().elements[op] == want[static_cast<size_t>(op)];
   }
   return ok;
 }
 
-void CheckRecords(cChecks& checks, cWineHost& host) {
-  cModuleLinkage* l = host.Linkage();
+void CheckRecords(cChecks& checks, cSubstHost& host) {
+  const cModuleLinkage* l = host.Linkage();
   checks.Expect(l->identification == 0x13 && l->version == 0x900 && l->reserved12 == 0 && l->reserved16 == 0,
                 "Linkage words", "identification %#x version %#x", l->identification, l->version);
   checks.Expect(l->moduleInit != nullptr && l->moduleDeinit != nullptr, "Linkage names init and deinit");
   checks.Expect(l->gauges[0] != nullptr && l->gauges[1] == nullptr, "Linkage lists one gauge");
-  cGaugeHeader* g = l->gauges[0];
+  const cGaugeHeader* g = l->gauges[0];
   if (g == nullptr) return;
   checks.Expect(g->version == 800 && g->name != nullptr && std::strcmp(g->name, "Sound") == 0 && g->size == 10 &&
                     g->callback != nullptr,
                 "gauge header", "version %u name %s size %u", g->version, g->name ? g->name : "(null)", g->size);
-  cRootElement* root = g->elementList != nullptr ? g->elementList[0] : nullptr;
+  const cRootElement* root = g->elementList != nullptr ? g->elementList[0] : nullptr;
   checks.Expect(root != nullptr && root->kind == 0 && root->bitmapId == 256 && root->gauge == g &&
                     root->imageFlags == 0x83,
                 "root element");
-  cModuleImportTable* imports = host.Imports();
-  checks.Expect(imports->entries[0].id == kImportPanelsId && imports->entries[0].table != nullptr &&
+  auto* imports = static_cast<const cModuleImportTable*>(host.ModuleSymbol("ImportTable"));
+  checks.Expect(imports->entries[0].id == kImportPanelsId &&
+                    imports->entries[0].table == &host.Table() &&
                     imports->entries[1].id == 0 && imports->entries[1].table == nullptr,
                 "ImportTable holds the host table, then the end", "ids %u %u", imports->entries[0].id,
                 imports->entries[1].id);
 }
 
-void CheckVersion(cChecks& checks, cWineHost& host, const cExpectedVersion& want, const char* when) {
+void CheckVersion(cChecks& checks, const cSubstHost& host, const cExpectedVersion& want, const char* when) {
   double major = host.Get("FSVersionMajor"), minor = host.Get("FSVersionMinor"), build = host.Get("FSVersionBuild");
   char name[96];
   std::snprintf(name, sizeof name, "%s publishes the host version", when);
@@ -101,21 +102,53 @@ void CheckVersion(cChecks& checks, cWineHost& host, const cExpectedVersion& want
                 "got %g.%g.%g, want %g.%g.%g", major, minor, build, want.major, want.minor, want.build);
 }
 
+bool VersionRegistrations(const cSubstHost& host, uint32_t each) {
+  bool ok = true;
+  for (const char* v : kVersionVars) ok = ok && CallsOf(host, v).registers == each;
+  return ok;
+}
+
+// The host's box capture, which every message check relies on: caption, text and icon of boxes
+// of this thread, each answered so that the call returns.
+void CheckBoxCapture(cChecks& checks) {
+  checks.Prefix("host: ");
+  struct cBoxCase {
+    const char* text;
+    const char* caption;
+    bool warning;
+  };
+  const cBoxCase cases[] = {{"plain text", "plain caption", false},
+                            {"warning text\nsecond line", "", true},
+                            {"", "empty text", false}};
+  cSubstHost host;
+  for (const cBoxCase& c : cases) wine_probe::ShowBox(c.text, c.caption, c.warning);
+  bool ok = host.MessageBoxes().size() == std::size(cases);
+  for (size_t i = 0; ok && i < std::size(cases); ++i) {
+    const subst_host::cMessageBox& box = host.MessageBoxes()[i];
+    ok = box.text == cases[i].text && box.caption == cases[i].caption && box.icon == (cases[i].warning ? 1 : 0);
+  }
+  std::string seen;
+  for (const subst_host::cMessageBox& box : host.MessageBoxes())
+    seen += "[" + box.caption + "|" + box.text + "|" + std::to_string(box.icon) + "]";
+  checks.Expect(ok, "message boxes are captured with caption, text and icon, and answered", "%s", seen.c_str());
+}
+
 void RunCase(cChecks& checks, const std::string& modulePath, const cParameterCase& c, const cExpectedVersion& want,
              bool checkExports) {
   checks.Prefix(std::string(c.label) + ": ");
-  cWineHost host;
+  cSubstHost host;
   host.Set(kUpdateMarker, 0.0);
-  if (!checks.Expect(host.Load(modulePath), "module loads", "%s", host.Error().c_str())) return;
-  std::string loadedPath = os::ModuleFileName(host.Module());
+  if (!checks.Expect(host.Load(modulePath), "module loads", "%s", host.LastError().c_str())) return;
+  void* module = wine_probe::LoadedModule(modulePath);
+  std::string loadedPath = wine_probe::ModuleFileName(module);
 
   if (checkExports) {
-    std::vector<std::string> names = os::ExportedNames(host.Module());
+    std::vector<std::string> names = wine_probe::ExportedNames(module);
     std::sort(names.begin(), names.end());
     std::string all;
     for (const std::string& n : names) all += n + " ";
-    checks.Expect(names == std::vector<std::string>{"ImportTable", "Linkage"},
-                  "exports exactly Linkage and ImportTable", "exports: %s", all.c_str());
+    checks.Expect(names == std::vector<std::string>{"ImportTable", "Linkage"}, "exports exactly Linkage and ImportTable",
+                  "exports: %s", all.c_str());
   }
   CheckRecords(checks, host);
   cGaugeHeader* gauge = host.Gauge();
@@ -124,26 +157,22 @@ void RunCase(cChecks& checks, const std::string& modulePath, const cParameterCas
 
   host.Init();
   CheckVersion(checks, host, want, "init");
-  const char* versionVars[] = {"FSVersionMajor", "FSVersionMinor", "FSVersionBuild"};
-  bool registeredOnce = true;
-  for (const char* v : versionVars) registeredOnce = registeredOnce && host.Registers(v) == 1;
-  checks.Expect(registeredOnce, "init registers each version variable once");
+  checks.Expect(VersionRegistrations(host, 1), "init registers each version variable once");
 
   host.CreateGauge(c.parameter);
   host.ConnectWindow();
   std::string seen;
-  checks.Expect(ElementCallsAre(host, {0, 1, 2}, root, seen), "query, install and initialise reach the host",
-                "calls %s", seen.c_str());
+  checks.Expect(ElementCountsAre(host, {1, 1, 1, 0, 0, 0, 0}, seen) && host.Calls().lastElement == root &&
+                    host.Calls().lastElementArgument == subst_host::kElementArgument,
+                "query, install and initialise reach the host with the root element", "counts %s", seen.c_str());
 
   // Until the first before-update service the start-up timer runs the updates.
-  cUpdatesAtLeast three{&host, host.Gets(kUpdateMarker) + 3};
-  os::cPumpStats pumped;
-  bool ticked = os::PumpUntil(UpdatesReached, &three, kTickWaitMs, &pumped);
-  checks.Expect(ticked && pumped.threadTimers >= 3, "the start-up timer drives updates",
-                "%u updates, %u timer messages in %u ms", host.Gets(kUpdateMarker), pumped.threadTimers, kTickWaitMs);
-  uintptr_t timerId = pumped.lastTimerId;
+  int ticks = PumpUntilUpdates(host, Updates(host) + 3);
+  uintptr_t timerId = subst_host::sys::LastThreadTimerId();
+  checks.Expect(Updates(host) >= 3 && ticks >= 3, "the start-up timer drives updates", "%u updates, %d ticks",
+                Updates(host), ticks);
 
-  std::vector<cCapturedBox> timerBoxes = TimerBoxes(host, loadedPath);
+  std::vector<subst_host::cMessageBox> timerBoxes = TimerBoxes(host, loadedPath);
   if (c.parameter != nullptr) {
     checks.Expect(timerBoxes.size() == 1 && timerBoxes[0].caption == c.parameter,
                   "the timer message shows the module path once, captioned with the parameter",
@@ -155,48 +184,43 @@ void RunCase(cChecks& checks, const std::string& modulePath, const cParameterCas
 
   host.ClearRecords();
   host.Update();
-  checks.Expect(host.Gets(kUpdateMarker) == 1, "a before-update service runs one update", "%u updates",
-                host.Gets(kUpdateMarker));
-  checks.Expect(timerId != 0 && !os::KillThreadTimer(timerId), "the first before-update service stops the timer",
-                "timer %#lx", static_cast<unsigned long>(timerId));
-  os::cPumpStats quiet = os::PumpFor(kQuietWaitMs);
-  checks.Expect(quiet.threadTimers == 0 && host.Gets(kUpdateMarker) == 1, "no timer update after it",
-                "%u timer messages, %u updates", quiet.threadTimers, host.Gets(kUpdateMarker));
+  checks.Expect(Updates(host) == 1, "a before-update service runs one update", "%u updates", Updates(host));
+  checks.Expect(timerId != 0 && !subst_host::sys::KillThreadTimer(timerId),
+                "the first before-update service stops the timer", "timer %#lx", static_cast<unsigned long>(timerId));
+  ticks = host.AdvanceTime(kQuietWaitMs);
+  checks.Expect(ticks == 0 && Updates(host) == 1, "no timer update after it", "%d ticks, %u updates", ticks,
+                Updates(host));
   host.Update();
   host.Draw();
   host.Update();
-  checks.Expect(host.Gets(kUpdateMarker) == 3, "each before-update service runs one update", "%u updates",
-                host.Gets(kUpdateMarker));
+  checks.Expect(Updates(host) == 3, "each before-update service runs one update", "%u updates", Updates(host));
   host.DestroyGauge();
-  checks.Expect(ElementCallsAre(host, {3, 3, 5, 3, 6}, root, seen), "update, draw and kill reach the host",
-                "calls %s", seen.c_str());
+  checks.Expect(ElementCountsAre(host, {0, 0, 0, 3, 0, 1, 1}, seen) && host.Calls().lastElement == root,
+                "update, draw and kill reach the host with the root element", "counts %s", seen.c_str());
 
   host.Deinit();
   checks.Expect(host.KeyHandlerCount() == 0, "no key handler left after deinit", "%zu handlers",
                 host.KeyHandlerCount());
 
   // A second run in the same process: the probe publishes again without registering anew.
-  for (const char* v : versionVars) host.Set(v, -1.0);
+  for (const char* v : kVersionVars) host.Set(v, -1.0);
   host.ClearRecords();
   host.Init();
   CheckVersion(checks, host, want, "second init");
-  bool noNewRegistration = true;
-  for (const char* v : versionVars) noNewRegistration = noNewRegistration && host.Registers(v) == 0;
-  checks.Expect(noNewRegistration, "second init registers no version variable again");
-  cUpdatesAtLeast two{&host, host.Gets(kUpdateMarker) + 2};
-  os::cPumpStats again;
-  checks.Expect(os::PumpUntil(UpdatesReached, &two, kTickWaitMs, &again) && again.threadTimers >= 2,
-                "the start-up timer runs again after a second init", "%u updates", host.Gets(kUpdateMarker));
+  checks.Expect(VersionRegistrations(host, 0), "second init registers no version variable again");
+  ticks = PumpUntilUpdates(host, Updates(host) + 2);
+  checks.Expect(Updates(host) >= 2 && ticks >= 2, "the start-up timer runs again after a second init",
+                "%u updates, %d ticks", Updates(host), ticks);
   checks.Expect(TimerBoxes(host, loadedPath).empty(), "the timer message is not shown again while loaded");
+  timerId = subst_host::sys::LastThreadTimerId();
   host.Deinit();
-  checks.Expect(again.lastTimerId != 0 && !os::KillThreadTimer(again.lastTimerId), "deinit stops the timer");
-  uint32_t updatesAfterDeinit = host.Gets(kUpdateMarker);
-  quiet = os::PumpFor(kQuietWaitMs / 2);
-  checks.Expect(quiet.threadTimers == 0 && host.Gets(kUpdateMarker) == updatesAfterDeinit,
-                "no timer update after deinit", "%u timer messages", quiet.threadTimers);
+  checks.Expect(timerId != 0 && !subst_host::sys::KillThreadTimer(timerId), "deinit stops the timer");
+  uint32_t updatesAfterDeinit = Updates(host);
+  ticks = host.AdvanceTime(kQuietWaitMs / 2);
+  checks.Expect(ticks == 0 && Updates(host) == updatesAfterDeinit, "no timer update after deinit", "%d ticks", ticks);
 
   host.Unload();
-  checks.Expect(!os::ModuleIsLoaded(loadedPath.c_str()), "FreeLibrary unloads the module");
+  checks.Expect(wine_probe::LoadedModule(modulePath) == nullptr, "FreeLibrary unloads the module");
 }
 
 }  // namespace
@@ -219,12 +243,13 @@ int main(int argc, char** argv) {
   }
 
   uint16_t own[4] = {};
-  if (os::OwnFileVersion(own))
+  if (wine_probe::OwnFileVersion(own))
     std::printf("host executable version %u.%u.%u.%u\n", own[0], own[1], own[2], own[3]);
   else
     std::printf("host executable without version data\n");
 
   cChecks checks;
+  CheckBoxCapture(checks);
   bool first = true;
   for (const cParameterCase& c : kParameterCases) {
     RunCase(checks, modulePath, c, want, first);

@@ -1,10 +1,11 @@
-// Windows side of the substitute host's system pieces: LoadLibrary, the thread's message loop in
-// real time, a CBT hook that answers message boxes, and the hidden main window.
+// Windows side of the substitute host's system pieces: LoadLibrary, the thread's GetMessage loop
+// in real time, a CBT hook that reads and answers message boxes, and the hidden main window.
 #include <windows.h>
 
 #include <cstdio>
 
-#include "host_system.h"
+#include "../host_system.h"
+#include "host_system_win32.h"
 
 namespace subst_host::sys {
 
@@ -15,9 +16,27 @@ void* boxContext = nullptr;
 HHOOK boxHook = nullptr;
 ULONGLONG clockOrigin = GetTickCount64();
 bool windowClassRegistered = false;
+uintptr_t lastThreadTimer = 0;
 
 constexpr int kMessageBoxTextId = 0xFFFF;
-constexpr int kMessageBoxIconId = 0x0014;
+constexpr UINT kWakePeriodMs = 10;
+
+// 1 when the box shows the system's warning icon, 0 without an icon. The icon control's id differs
+// between Windows and Wine, so the box's icon controls are found by style and their icon compared
+// with the system's shared one.
+int BoxIcon(HWND box) {
+  HICON warning = LoadIconA(nullptr, MAKEINTRESOURCEA(32515));  // IDI_EXCLAMATION, shared
+  int icon = 0;
+  for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    char className[16] = {};
+    GetClassNameA(child, className, sizeof className);
+    LONG style = GetWindowLongA(child, GWL_STYLE);
+    if (lstrcmpiA(className, "Static") != 0 || (style & SS_TYPEMASK) != SS_ICON || (style & WS_VISIBLE) == 0) continue;
+    HICON shown = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
+    if (shown != nullptr) icon = shown == warning ? 1 : 2;
+  }
+  return icon;
+}
 
 // A dialog of class "#32770" being activated on this thread is a message box: read it, hand it
 // to the sink and close it with OK.
@@ -31,13 +50,24 @@ LRESULT CALLBACK BoxHookProc(int code, WPARAM wParam, LPARAM lParam) {
       char text[4096] = {};
       GetWindowTextA(box, caption, sizeof caption);
       GetDlgItemTextA(box, kMessageBoxTextId, text, sizeof text);
-      HWND icon = GetDlgItem(box, kMessageBoxIconId);
-      int hasIcon = icon != nullptr && SendMessageA(icon, STM_GETICON, 0, 0) != 0 ? 1 : 0;
-      boxSink(boxContext, text, caption, hasIcon);
+      boxSink(boxContext, text, caption, BoxIcon(box));
       PostMessageA(box, WM_COMMAND, IDOK, 0);
     }
   }
   return CallNextHookEx(boxHook, code, wParam, lParam);
+}
+
+// A thread timer with a procedure (SetTimer without a window): the kind the module starts.
+bool IsThreadTimer(const MSG& message) {
+  return message.message == WM_TIMER && message.hwnd == nullptr && message.lParam != 0;
+}
+
+int Dispatch(MSG& message) {
+  int tick = IsThreadTimer(message) ? 1 : 0;
+  if (tick != 0) lastThreadTimer = message.wParam;
+  TranslateMessage(&message);
+  DispatchMessageA(&message);
+  return tick;
 }
 
 }  // namespace
@@ -62,27 +92,32 @@ void UnloadModuleFile(void* module) {
   if (module != nullptr) FreeLibrary(static_cast<HMODULE>(module));
 }
 
-void ResetSystem() { clockOrigin = GetTickCount64(); }
+void ResetSystem() {
+  clockOrigin = GetTickCount64();
+  lastThreadTimer = 0;
+}
 
 int PumpTimers() {
   int ticks = 0;
   MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (message.message == WM_TIMER) ++ticks;
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) ticks += Dispatch(message);
   return ticks;
 }
 
 int RunMessageLoop(uint64_t ms) {
-  // Host time is real time here: wait for messages until the period has passed.
+  // Host time is real time here. A timer of our own (no procedure, so dispatching it does
+  // nothing) wakes GetMessageA often enough to keep the end of the period.
   ULONGLONG end = GetTickCount64() + ms;
   int ticks = PumpTimers();
-  for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
-    ticks += PumpTimers();
+  if (ms == 0) return ticks;
+  UINT_PTR wake = SetTimer(nullptr, 0, kWakePeriodMs, nullptr);
+  while (GetTickCount64() < end) {
+    MSG message;
+    if (GetMessageA(&message, nullptr, 0, 0) <= 0) break;
+    if (message.message == WM_TIMER && message.hwnd == nullptr && message.wParam == wake) continue;
+    ticks += Dispatch(message);
   }
+  KillTimer(nullptr, wake);
   return ticks;
 }
 
@@ -101,6 +136,7 @@ void CaptureMessageBoxes(MessageBoxSink sink, void* context) {
   }
 }
 
+// The Windows host carries its file version in its own VERSIONINFO resource (one program per version).
 bool PresentHostExecutable(const std::string&, bool, const uint16_t[4]) { return false; }
 
 void* CreateHostWindow(const char* className) {
@@ -119,6 +155,11 @@ void DestroyHostWindow(void* window) {
   if (window != nullptr) DestroyWindow(static_cast<HWND>(window));
 }
 
+// Side-by-side assemblies are the system's: the Wine suite installs its stand-ins into the prefix.
 bool InstallAssembly(const std::string&, const std::string&, const std::string&, const std::string&) { return false; }
+
+uintptr_t LastThreadTimerId() { return lastThreadTimer; }
+
+bool KillThreadTimer(uintptr_t id) { return id != 0 && KillTimer(nullptr, id) != 0; }
 
 }  // namespace subst_host::sys
