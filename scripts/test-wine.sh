@@ -33,9 +33,9 @@ run() {
   local summary
   summary=$(tail -n 1 "$logs/$name.log")
   if [ "$rc" = 0 ]; then
-    printf 'PASS %-28s %s\n' "$name" "$summary"
+    printf 'PASS %-30s %s\n' "$name" "$summary"
   else
-    printf 'FAIL %-28s exit %s, %s\n' "$name" "$rc" "$summary"
+    printf 'FAIL %-30s exit %s, %s\n' "$name" "$rc" "$summary"
     grep '^FAIL' "$logs/$name.log" | sed 's/^/     /' || true
     failed+=("$name")
   fi
@@ -49,10 +49,32 @@ host_versions=(
   "11.0.0.0      11 0 0"
   "noversion     0  0 0"
 )
+kzo_wine_remove_simconnect
 for row in "${host_versions[@]}"; do
   read -r version major minor build <<<"$row"
   run "host-$version" 60 "$programs/gauge_host_checks_$version.exe" "$module" --expect-version "$major" "$minor" "$build"
 done
+
+# Installed stand-in assembly (version, public key token; "none") -> whether the module's manifest
+# finds it: the exact identity and a later build do, an earlier build, another minor version and
+# another token do not.
+assembly_cases=(
+  "none          -                 absent"
+  "10.0.61259.0  67c7c14424d61b5b  installed"
+  "10.0.62615.0  67c7c14424d61b5b  installed"
+  "10.0.61258.0  67c7c14424d61b5b  absent"
+  "10.1.61259.0  67c7c14424d61b5b  absent"
+  "10.0.61259.0  0123456789abcdef  absent"
+)
+for row in "${assembly_cases[@]}"; do
+  read -r version token expect <<<"$row"
+  kzo_wine_remove_simconnect
+  [ "$version" = none ] || kzo_wine_install_simconnect "$programs/standin/SimConnect.dll" "$version" "$token"
+  name="assembly-$version"
+  [ "$token" = - ] || [ "$token" = "$KZO_SIMCONNECT_TOKEN" ] || name+="-token-${token:0:4}"
+  run "$name" 30 "$programs/assembly_checks.exe" "$module" --expect "$expect"
+done
+kzo_wine_remove_simconnect
 
 elapsed=$(($(date +%s) - start))
 if [ ${#failed[@]} -ne 0 ]; then

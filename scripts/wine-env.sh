@@ -104,6 +104,33 @@ kzo_wine_prepare() {
   )
 }
 
+# kzo_wine_install_simconnect DLL [VERSION [TOKEN]]: installs DLL into the prefix as the side-by-side
+# assembly Microsoft.FlightSimulator.SimConnect (default identity: the one the module's manifest
+# names), replacing any stand-in installed before.
+KZO_SIMCONNECT_VERSION=10.0.61259.0
+KZO_SIMCONNECT_TOKEN=67c7c14424d61b5b
+kzo_wine_install_simconnect() {
+  local dll=$1 version=${2:-$KZO_SIMCONNECT_VERSION} token=${3:-$KZO_SIMCONNECT_TOKEN}
+  [ -f "$dll" ] || { echo "wine: no stand-in library $dll" >&2; return 1; }
+  kzo_wine_remove_simconnect
+  local sxs=$KZO_WINE_PREFIX/drive_c/windows/winsxs
+  local id=x86_microsoft.flightsimulator.simconnect_${token}_${version}_none_kzo
+  mkdir -p "$sxs/manifests" "$sxs/$id"
+  cp "$dll" "$sxs/$id/SimConnect.dll"
+  cat >"$sxs/manifests/$id.manifest" <<EOF2
+<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<assembly xmlns="urn:schemas-microsoft-com:asm.v1" manifestVersion="1.0">
+  <assemblyIdentity type="win32" name="Microsoft.FlightSimulator.SimConnect" version="$version" processorArchitecture="x86" publicKeyToken="$token"/>
+  <file name="SimConnect.dll"/>
+</assembly>
+EOF2
+}
+
+kzo_wine_remove_simconnect() {
+  rm -rf "$KZO_WINE_PREFIX"/drive_c/windows/winsxs/x86_microsoft.flightsimulator.simconnect_*_none_kzo \
+    "$KZO_WINE_PREFIX"/drive_c/windows/winsxs/manifests/x86_microsoft.flightsimulator.simconnect_*_none_kzo.manifest
+}
+
 # Keeps one server running for a series of runs (started by us, stopped by kzo_wine_stop).
 kzo_wine_start_server() {
   kzo_wine_env
