@@ -7,8 +7,11 @@ repo=$(pwd)
 start=$(date +%s)
 
 scripts/setup-deps.sh
-cmake --preset win32 >/dev/null
-cmake --build --preset win32 -- --no-print-directory -s
+# The Windows programs, and the native halves of the comparisons.
+for preset in win32 native; do
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -- --no-print-directory -s
+done
 
 source scripts/wine-env.sh
 kzo_wine_prepare
@@ -75,6 +78,46 @@ for row in "${assembly_cases[@]}"; do
   run "$name" 30 "$programs/assembly_checks.exe" "$module" --expect "$expect"
 done
 kzo_wine_remove_simconnect
+
+# compare NAME WINDOWS_OUTPUT POSIX_OUTPUT KNOWN: the two dumps line by line (a line is a query,
+# " -> ", the answer); queries listed in KNOWN are left out. Lists every difference.
+compare() {
+  local name=$1 windows=$2 posix=$3 known=$4
+  ran=$((ran + 1))
+  local report=$logs/$name.diff rc=0
+  awk -v known="$known" '
+    BEGIN { while ((getline line < known) > 0) { if (line ~ /^#/ || line == "") continue; sub(/ # .*/, "", line); skip[line] = 1 } }
+    FNR == NR { win[FNR] = $0; nw = FNR; next }
+    { np = FNR; posix[FNR] = $0 }
+    END {
+      n = nw > np ? nw : np; differ = 0
+      for (i = 1; i <= n; ++i) {
+        w = win[i]; p = posix[i]; q = w; sub(/ -> .*/, "", q)
+        if (w == p || (q in skip)) continue
+        ++differ
+        a = w; sub(/^.* -> /, "", a); b = p; sub(/^.* -> /, "", b)
+        printf "  %s\n      windows: %s\n      posix:   %s\n", q, a, b
+      }
+      printf "%d of %d queries differ\n", differ, n
+      exit differ != 0
+    }' "$windows" "$posix" >"$report" || rc=$?
+  if [ "$rc" = 0 ]; then
+    printf 'PASS %-30s %s\n' "$name" "$(tail -n 1 "$report")"
+  else
+    printf 'FAIL %-30s %s (all in %s)\n' "$name" "$(tail -n 1 "$report")" "$report"
+    head -n 60 "$report"
+    failed+=("$name")
+  fi
+}
+
+# The POSIX profile reader against the system's on the INI corpus.
+corpus=tests/wine/data/ini
+names=$(cd "$corpus" && ls -- *.ini)
+# shellcheck disable=SC2086
+kzo_wine_run 120 "$programs/profile_dump.exe" "$(kzo_wine_path "$corpus")\\" $names | tr -d '\r' >"$logs/profile.windows" || true
+# shellcheck disable=SC2086
+build/native/tests/wine/profile_dump "$corpus/" $names >"$logs/profile.posix" || true
+compare profile-corpus "$logs/profile.windows" "$logs/profile.posix" tests/wine/profile_known_differences.txt
 
 elapsed=$(($(date +%s) - start))
 if [ ${#failed[@]} -ne 0 ]; then
