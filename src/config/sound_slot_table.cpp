@@ -1,10 +1,188 @@
-// The sound slot table.
+// The sound slot table: built once per run from the configuration file, released at the deinit.
 #include "config/sound_slot_table.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "config/configuration.h"
+#include "gauge/module_state.h"
+#include "platform/paths.h"
 
 cSlotTableState slotTable;
 
-void BuildSlotTable() noexcept {}
-void ReleaseSlotTable() noexcept {}
-void SlotNumberText(int32_t, char* out, unsigned size) noexcept {
-  if (out != nullptr && size > 0) out[0] = '\0';
+namespace {
+
+constexpr uint32_t kSlotValueSize = 128;  // 127 characters, for every per-slot key and GlobalCommands
+constexpr int32_t kMaxSlots = 1000;
+constexpr const char* kDefaultGlobalCommands = "KZOGlobals";
+
+bool failNextAllocation = false;
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// count slots, every field zero: the command variables start with id 0 and an empty name.
+cSoundSlot* AllocateSlots(int32_t count) {
+  if (failNextAllocation) {
+    failNextAllocation = false;
+    return nullptr;
+  }
+  cSoundSlot* slots = new (std::nothrow) cSoundSlot[static_cast<std::size_t>(count)]();
+  if (slots == nullptr) return nullptr;
+  for (int32_t i = 0; i < count; ++i) slots[i].commandVar.id = 0;
+  return slots;
 }
+
+void DefaultSoundFile(cPathText& out, const char* number) {
+  out.Set("./Sound/kzo/kzo_xml_");
+  out.Append(number);
+  out.Append(".wav");
+}
+
+// The volume part of a "Sound" value: a positive number is a percentage and switches every volume
+// variable to percentages; anything else is hundredths of a decibel.
+int32_t VolumeFromText(const char* text) {
+  double decimal = ReadDecimal(text);
+  if (decimal > 0.0) {
+    int32_t percent = static_cast<int32_t>(decimal < 100.0 ? decimal : 100.0);
+    frame.oldVolumeControl = 1;
+    stateVars.oldVolumeControl.Write(1.0);
+    return (percent - 100) * 100;
+  }
+  return ReadInteger(text);
+}
+
+// A "Sound" value: the file part up to the first comma, resolved against the configuration
+// file's folder, then the optional volume part.
+void SetSlotSound(cSoundSlot& slot, char* value, const char* number, const cPathText& configFolder) {
+  if (value[0] == '\0') {
+    DefaultSoundFile(slot.soundFile, number);
+    slot.volume = 0;
+    return;
+  }
+  const char* volumeText = nullptr;
+  if (char* comma = std::strchr(value, ',')) {
+    *comma = '\0';
+    volumeText = comma + 1;
+  }
+  if (IsSeparator(value[0])) {
+    slot.soundFile.Set(configFolder.c_str());
+    slot.soundFile.Append(value);
+  } else if (value[0] == '.' || std::strchr(value, ':') != nullptr) {
+    slot.soundFile.Set(value);
+  } else if (value[0] == '\0') {
+    DefaultSoundFile(slot.soundFile, number);
+    slot.volume = 0;
+    return;
+  } else {
+    slot.soundFile.Set(configFolder.c_str());
+    slot.soundFile.Append("\\");
+    slot.soundFile.Append(value);
+  }
+  slot.volume = volumeText != nullptr ? VolumeFromText(volumeText) : 0;
+}
+
+// A fresh binding of the slot's control variable registered under name; without memory for it
+// the slot goes without that variable.
+void ReplaceBinding(cNamedVar*& binding, const char* name) {
+  delete binding;
+  binding = new (std::nothrow) cNamedVar;
+  if (binding != nullptr) binding->Register(name);
+}
+
+void BuildSlot(cSoundSlot& slot, int32_t index, const cPathText& configFolder) {
+  char number[16];
+  SlotNumberText(index, number, sizeof number);
+  char soundKey[24];
+  char lvarKey[24];
+  std::snprintf(soundKey, sizeof soundKey, "Sound%s", number);
+  std::snprintf(lvarKey, sizeof lvarKey, "Lvar%s", number);
+  char value[kSlotValueSize];
+
+  ReadConfigText(kSectionSounds, soundKey, "", value, sizeof value);
+  SetSlotSound(slot, value, number, configFolder);
+
+  ReadConfigText(kSectionLVars, lvarKey, "", value, sizeof value);
+  if (value[0] != '\0') {
+    slot.commandVar.Bind(value);
+  } else {
+    cPathText defaultName("kzo_xml_id_");
+    defaultName.Append(number);
+    slot.commandVar.Register(defaultName.c_str());
+  }
+
+  ReadConfigText(kSectionVolumeVariables, lvarKey, "", value, sizeof value);
+  if (value[0] != '\0') {
+    ReplaceBinding(slot.volumeVar, value);
+    // In the volume mode of this moment: a later slot's percentage does not convert it.
+    double published = frame.oldVolumeControl != 0 ? slot.volume / 100.0 + 100.0 : static_cast<double>(slot.volume);
+    if (slot.volumeVar != nullptr) slot.volumeVar->Write(published);
+  }
+  ReadConfigText(kSectionPanVariables, lvarKey, "", value, sizeof value);
+  if (value[0] != '\0') ReplaceBinding(slot.panVar, value);
+  ReadConfigText(kSectionFrequencyVariables, lvarKey, "", value, sizeof value);
+  if (value[0] != '\0') ReplaceBinding(slot.frequencyVar, value);
+
+  // Whatever a gauge wrote into the command variable before, it starts at 0.
+  slot.commandVar.Resolve();
+  slot.commandVar.Write(0.0);
+  slot.status = 0;
+  slot.playing = 0;
+  slot.loaded = 0;
+  slot.pan = 0;
+  slot.failed = 0;
+}
+
+}  // namespace
+
+void BuildSlotTable() noexcept {
+  ReleaseSlotTable();
+  int32_t maxSounds = config.maxSounds;
+  if (maxSounds < 0) maxSounds = 0;
+  if (maxSounds > kMaxSlots) maxSounds = kMaxSlots;
+  cSoundSlot* slots = AllocateSlots(maxSounds + 1);
+  if (slots == nullptr) {
+    ShowModuleWarning("No Memory Allocation\nXML Sounds Disabled");
+    frame.startupState = StartupDisabled;
+    return;
+  }
+  slotTable.slots = slots;
+  slotTable.maxSounds = maxSounds;
+
+  cPathText configFolder(frame.configPath.c_str());
+  RemoveFileSpec(configFolder.Buffer());
+  // From the highest index down: a percentage in a low slot switches the volume mode only after
+  // the higher slots' volume variables were written.
+  for (int32_t i = maxSounds - 1; i >= 0; --i) BuildSlot(slots[i], i, configFolder);
+
+  char name[kSlotValueSize];
+  ReadConfigText(kSectionConfig, "GlobalCommands", kDefaultGlobalCommands, name, sizeof name);
+  slots[maxSounds].commandVar.Register(name[0] != '\0' ? name : kDefaultGlobalCommands);
+}
+
+void ReleaseSlotTable() noexcept {
+  if (slotTable.slots == nullptr) return;
+  for (int32_t i = 0; i < slotTable.maxSounds; ++i) {
+    cSoundSlot& slot = slotTable.slots[i];
+    delete slot.frequencyVar;
+    slot.frequencyVar = nullptr;
+    delete slot.panVar;
+    slot.panVar = nullptr;
+    delete slot.volumeVar;
+    slot.volumeVar = nullptr;
+  }
+  delete[] slotTable.slots;
+  slotTable.slots = nullptr;
+  slotTable.maxSounds = 0;
+}
+
+void SlotNumberText(int32_t index, char* out, unsigned size) noexcept {
+  if (out == nullptr || size == 0) return;
+  if (index >= 0 && index < 10) {
+    std::snprintf(out, size, "0%d", static_cast<int>(index));
+  } else {
+    std::snprintf(out, size, "%d", static_cast<int>(index));
+  }
+}
+
+void FailNextSlotTableAllocation() noexcept { failNextAllocation = true; }

@@ -32,10 +32,14 @@ struct cSlotTableState {
 };
 extern cSlotTableState slotTable;
 
-// Builds the table from the configuration file (highest index first).
+// Builds the table from the configuration file (highest index first); without memory for it,
+// shows "No Memory Allocation" and disables the module's sounds for the run (startupState 2).
 void BuildSlotTable() noexcept;
 // Deletes every slot's control-variable bindings and the table (module deinit).
 void ReleaseSlotTable() noexcept;
 
 // Slot number text: the index in decimal, "0" in front below 10.
 void SlotNumberText(int32_t index, char* out, unsigned size) noexcept;
+
+// Test seam: the next allocation of the table fails as if there were no memory.
+void FailNextSlotTableAllocation() noexcept;

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 // Removes the last component of a path in place (PathRemoveFileSpecA semantics: "C:\a\b.gau"
-// becomes "C:\a", "C:\b.gau" becomes "C:\").
+// becomes "C:\a", "C:\b.gau" becomes "C:\", "b.gau" becomes ""). On POSIX "/" is a separator too.
 void RemoveFileSpec(char* path) noexcept;
 
 // True when a file (not a folder) exists under path.

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 // GetPrivateProfileStringA semantics for one key: the value (or the default) cut to size - 1
-// characters; returns the characters copied.
+// characters; returns the characters copied. The file path may use Windows separators. The list
+// forms of the system function (null section or key) are not provided: they give an empty text.
 uint32_t ReadProfileString(const char* section, const char* key, const char* defaultValue, char* out,
                            uint32_t size, const char* file) noexcept;

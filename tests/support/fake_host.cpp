@@ -9,6 +9,7 @@ namespace {
 
 int32_t KZO_STDCALL Lookup(const char* name) {
   cFakeHost& h = *cFakeHost::current;
+  h.lookedUp.push_back(name != nullptr ? name : "");
   if (h.lookupsFail) return -1;
   return h.Id(name != nullptr ? name : "");
 }
@@ -22,11 +23,13 @@ int32_t KZO_STDCALL RegisterVar(const char* name) {
 }
 
 double KZO_STDCALL GetVar(int32_t id) {
+  ++cFakeHost::current->gets;
   auto it = cFakeHost::current->values.find(id);
   return it != cFakeHost::current->values.end() ? it->second : 0.0;
 }
 
 void KZO_STDCALL SetVar(int32_t id, double v) {
+  ++cFakeHost::current->sets;
   auto it = cFakeHost::current->values.find(id);
   if (it != cFakeHost::current->values.end()) it->second = v;
 }

@@ -15,6 +15,9 @@ struct cFakeHost {
   std::map<int32_t, double> values;
   std::vector<std::string> names;  // by id - 1
   std::vector<std::string> registered;  // every register call, in order
+  std::vector<std::string> lookedUp;    // every lookup call, in order
+  int gets = 0;                         // get calls, any id
+  int sets = 0;                         // set calls, any id
   std::vector<std::pair<uint32_t, uint32_t>> sentKeys;
   std::vector<std::pair<HostKeyHandler, uintptr_t>> handlers;
   double pauseProbeValue = 0.0;

@@ -91,8 +91,8 @@ struct cHostCalls {
 // The argument the host passes to the install and generate routines.
 inline constexpr uint32_t kElementArgument = 0x5A17;
 
-// One substitute host per process at a time: the host function table's entries reach it as the
-// current host. Making the host resets the substitute system (clock, timers, windows, image) and
+// One substitute host per process at a time: the host function table's entries reach the newest
+// one made as the current host. Making the host resets the substitute system (clock, timers, windows, image) and
 // presents the options; destroying it unloads the module and the preloaded libraries.
 class cSubstHost {
  public:
@@ -129,7 +129,7 @@ class cSubstHost {
   void DestroyGauge();   // 15, 12, kill routine, 13
   // One service code to the gauge callback, as the host sends it (extra word 0).
   void SendService(int32_t service, uint32_t extra = 0);
-  // Sends the same parameter string pointer state the gauge was created with.
+  // The parameter string the gauge was created with (null when none).
   const char* Parameter() const { return hasParameter_ ? parameter_.c_str() : nullptr; }
 
   // Load, Init, CreateGauge and ConnectWindow; false when the load fails.
