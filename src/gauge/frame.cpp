@@ -101,8 +101,10 @@ void KZO_STDCALL GaugeCallback(cGaugeHeader* gauge, int32_t service, uint32_t) n
 void KZO_STDCALL StartupTimerProc(void*, uint32_t, uintptr_t, uint32_t) noexcept {
   cGaugeHeader* gauge = rootElement.gauge;
   if (frame.timerMessageShown == 0 && gauge != nullptr && gauge->parameterString != nullptr) {
-    ShowMessageBox(frame.modulePath.c_str(), gauge->parameterString, eBoxIcon::None);
+    // Counted before it shows: the timer keeps ticking from the box's modal loop, and a tick
+    // that found the count still 0 would open another box inside this one, every period.
     ++frame.timerMessageShown;
+    ShowMessageBox(frame.modulePath.c_str(), gauge->parameterString, eBoxIcon::None);
   }
   if (gauge != nullptr) UpdateGauge(gauge);
 }

@@ -31,12 +31,15 @@ struct cExpectedVersion {
 struct cParameterCase {
   const char* label;
   const char* parameter;  // null: the gauge has no parameter string
+  uint32_t boxHoldMs;     // how long each message box stays open, as a reading user keeps it
 };
 
+// A box held open for longer than the timer's period lets ticks run from the box's modal loop.
 const cParameterCase kParameterCases[] = {
-    {"text parameter", "Z:\\nowhere\\kzo_absent.ini"},
-    {"empty parameter", ""},
-    {"no parameter", nullptr},
+    {"text parameter", "Z:\\nowhere\\kzo_absent.ini", 0},
+    {"empty parameter", "", 0},
+    {"no parameter", nullptr, 0},
+    {"boxes held open", "Z:\\nowhere\\kzo_held.ini", 200},
 };
 
 subst_host::cNameCalls CallsOf(const cSubstHost& host, const char* name) {
@@ -136,7 +139,10 @@ void CheckBoxCapture(cChecks& checks) {
 void RunCase(cChecks& checks, const std::string& modulePath, const cParameterCase& c, const cExpectedVersion& want,
              bool checkExports) {
   checks.Prefix(std::string(c.label) + ": ");
-  cSubstHost host;
+  subst_host::cHostOptions options;
+  options.echoMessageBoxes = std::getenv("KZO_ECHO_BOXES") != nullptr;
+  cSubstHost host(options);
+  subst_host::sys::HoldMessageBoxes(c.boxHoldMs);
   host.Set(kUpdateMarker, 0.0);
   if (!checks.Expect(host.Load(modulePath), "module loads", "%s", host.LastError().c_str())) return;
   void* module = wine_probe::LoadedModule(modulePath);
@@ -169,15 +175,19 @@ void RunCase(cChecks& checks, const std::string& modulePath, const cParameterCas
   // Until the first before-update service the start-up timer runs the updates.
   int ticks = PumpUntilUpdates(host, Updates(host) + 3);
   uintptr_t timerId = subst_host::sys::LastThreadTimerId();
-  checks.Expect(Updates(host) >= 3 && ticks >= 3, "the start-up timer drives updates", "%u updates, %d ticks",
+  // Ticks that come while a box is open run from the box's loop, so this loop sees fewer of them.
+  checks.Expect(Updates(host) >= 3 && ticks >= 1, "the start-up timer drives updates", "%u updates, %d ticks",
                 Updates(host), ticks);
 
   std::vector<subst_host::cMessageBox> timerBoxes = TimerBoxes(host, loadedPath);
   if (c.parameter != nullptr) {
-    checks.Expect(timerBoxes.size() == 1 && timerBoxes[0].caption == c.parameter,
+    bool once = checks.Expect(timerBoxes.size() == 1 && timerBoxes[0].caption == c.parameter,
                   "the timer message shows the module path once, captioned with the parameter",
                   "%zu boxes, first caption '%s'", timerBoxes.size(),
                   timerBoxes.empty() ? "" : timerBoxes[0].caption.c_str());
+    for (const subst_host::cMessageBox& box : host.MessageBoxes())
+      if (!once) std::printf("     box at %llu ms [%s] %s\n", static_cast<unsigned long long>(box.timeMs), box.caption.c_str(),
+                  box.text.c_str());
   } else {
     checks.Expect(timerBoxes.empty(), "no timer message without a parameter string", "%zu boxes", timerBoxes.size());
   }
@@ -209,7 +219,7 @@ void RunCase(cChecks& checks, const std::string& modulePath, const cParameterCas
   CheckVersion(checks, host, want, "second init");
   checks.Expect(VersionRegistrations(host, 0), "second init registers no version variable again");
   ticks = PumpUntilUpdates(host, Updates(host) + 2);
-  checks.Expect(Updates(host) >= 2 && ticks >= 2, "the start-up timer runs again after a second init",
+  checks.Expect(Updates(host) >= 2 && ticks >= 1, "the start-up timer runs again after a second init",
                 "%u updates, %d ticks", Updates(host), ticks);
   checks.Expect(TimerBoxes(host, loadedPath).empty(), "the timer message is not shown again while loaded");
   timerId = subst_host::sys::LastThreadTimerId();

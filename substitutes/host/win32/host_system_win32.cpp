@@ -17,6 +17,8 @@ HHOOK boxHook = nullptr;
 ULONGLONG clockOrigin = GetTickCount64();
 bool windowClassRegistered = false;
 uintptr_t lastThreadTimer = 0;
+UINT boxHoldMs = 0;
+constexpr UINT_PTR kBoxHoldTimer = 0x6B7A;
 
 constexpr int kMessageBoxTextId = 0xFFFF;
 constexpr UINT kWakePeriodMs = 10;
@@ -38,6 +40,12 @@ int BoxIcon(HWND box) {
   return icon;
 }
 
+// Closes a held box from its own modal loop once the hold has passed.
+void CALLBACK AnswerHeldBox(HWND box, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(box, timer);
+  PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+
 // A dialog of class "#32770" being activated on this thread is a message box: read it, hand it
 // to the sink and close it with OK.
 LRESULT CALLBACK BoxHookProc(int code, WPARAM wParam, LPARAM lParam) {
@@ -51,7 +59,8 @@ LRESULT CALLBACK BoxHookProc(int code, WPARAM wParam, LPARAM lParam) {
       GetWindowTextA(box, caption, sizeof caption);
       GetDlgItemTextA(box, kMessageBoxTextId, text, sizeof text);
       boxSink(boxContext, text, caption, BoxIcon(box));
-      PostMessageA(box, WM_COMMAND, IDOK, 0);
+      if (boxHoldMs == 0 || SetTimer(box, kBoxHoldTimer, boxHoldMs, AnswerHeldBox) == 0)
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
     }
   }
   return CallNextHookEx(boxHook, code, wParam, lParam);
@@ -95,6 +104,7 @@ void UnloadModuleFile(void* module) {
 void ResetSystem() {
   clockOrigin = GetTickCount64();
   lastThreadTimer = 0;
+  boxHoldMs = 0;
 }
 
 int PumpTimers() {
@@ -159,6 +169,8 @@ void DestroyHostWindow(void* window) {
 bool InstallAssembly(const std::string&, const std::string&, const std::string&, const std::string&) { return false; }
 
 uintptr_t LastThreadTimerId() { return lastThreadTimer; }
+
+void HoldMessageBoxes(uint32_t ms) { boxHoldMs = ms; }
 
 bool KillThreadTimer(uintptr_t id) { return id != 0 && KillTimer(nullptr, id) != 0; }
 
