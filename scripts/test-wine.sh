@@ -91,6 +91,7 @@ compare() {
     { np = FNR; posix[FNR] = $0 }
     END {
       n = nw > np ? nw : np; differ = 0
+      if (n == 0) { print "no output from either side"; exit 1 }
       for (i = 1; i <= n; ++i) {
         w = win[i]; p = posix[i]; q = w; sub(/ -> .*/, "", q)
         if (w == p || (q in skip)) continue
@@ -118,6 +119,17 @@ kzo_wine_run 120 "$programs/profile_dump.exe" "$(kzo_wine_path "$corpus")\\" $na
 # shellcheck disable=SC2086
 build/native/tests/wine/profile_dump "$corpus/" $names >"$logs/profile.posix" || true
 compare profile-corpus "$logs/profile.windows" "$logs/profile.posix" tests/wine/profile_known_differences.txt
+
+# The POSIX WAV reader against the multimedia-I/O one, on our corpus and the reader's own seeds.
+for row in "wave-corpus tests/wine/data/wav" "wave-reader-seeds tests/wave/fuzz/corpus"; do
+  read -r name corpus <<<"$row"
+  names=$(cd "$corpus" && ls -- *.wav)
+  # shellcheck disable=SC2086
+  kzo_wine_run 120 "$programs/wave_dump.exe" "$(kzo_wine_path "$corpus")\\" $names | tr -d '\r' >"$logs/$name.windows" || true
+  # shellcheck disable=SC2086
+  build/native/tests/wine/wave_dump "$corpus/" $names >"$logs/$name.posix" || true
+  compare "$name" "$logs/$name.windows" "$logs/$name.posix" tests/wine/wave_known_differences.txt
+done
 
 elapsed=$(($(date +%s) - start))
 if [ ${#failed[@]} -ne 0 ]; then
