@@ -39,7 +39,7 @@ run() {
     printf 'PASS %-30s %s\n' "$name" "$summary"
   else
     printf 'FAIL %-30s exit %s, %s\n' "$name" "$rc" "$summary"
-    grep '^FAIL' "$logs/$name.log" | sed 's/^/     /' || true
+    grep -E '^FAIL|^\[  FAILED  \]|^  [^ ].*:[0-9]+: ' "$logs/$name.log" | sed 's/^/     /' || true
     failed+=("$name")
   fi
 }
@@ -57,6 +57,11 @@ for row in "${host_versions[@]}"; do
   read -r version major minor build <<<"$row"
   run "host-$version" 60 "$programs/gauge_host_checks_$version.exe" "$module" --expect-version "$major" "$minor" "$build"
 done
+
+# The audio device contract suite on Wine's DirectSound, played in real time (the paced capture):
+# on a plain null device Wine plays several times too fast for the suite's timing.
+KZO_WINE_CAPTURE=$(kzo_wine_paced "$logs/contract.raw") \
+  run audio-device-contract 120 "$programs/audio_device_contract.exe"
 
 # Installed stand-in assembly (version, public key token; "none") -> whether the module's manifest
 # finds it: the exact identity and a later build do, an earlier build, another minor version and
