@@ -1,6 +1,7 @@
 // Slot commands meeting a buffer that refuses one volume, pan or query call.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -34,26 +35,39 @@ std::vector<std::string> Texts(const PlaybackWorld& world) {
 }
 
 TEST(StepFaults, PlayLoopWithInputsWhoseVolumeIsRefused) {
-  PlaybackWorld world;
-  const std::string file = world.WaveFile("tone.wav", 300);
-  world.MakeTable({file});
-  ASSERT_TRUE(world.StartAudio());
-  ASSERT_TRUE(hostVersion.systemErrorText.Empty());
-  world.Command(0, 12);
-  world.Update();
-  sds_fail(sds::kFaultSetVolume, nullptr, kRefused, 1);
-  world.Command(0, 8);
-  world.Update();
-  // The pan step passes; the refused volume is reported, gets its own message and gives the sound
-  // back, so the play meets no sound.
-  EXPECT_EQ(Texts(world), (std::vector<std::string>{SlotReport(kRefused, file, 8),
-                                                    "PB8 - Set Volume Failed\n" + file + "\nDX Error -2005401550\n",
-                                                    "PB8 - Play Sound Failed\n" + file}));
-  EXPECT_EQ(world.Var(0), E);
-  EXPECT_EQ(world.State(0), eSlotState::Failed);
-  EXPECT_EQ(world.Slot(0).sound, nullptr);
-  EXPECT_EQ(gaugeSound.listHead, nullptr);
-  EXPECT_EQ(sds_buffer_count(), 0u);
+  struct cCase {
+    bool longTexts;  // a 259-character path and system text: the message is cut to 511 characters
+  };
+  for (const cCase& c : {cCase{false}, cCase{true}}) {
+    SCOPED_TRACE(c.longTexts);
+    PlaybackWorld world;
+    const size_t folderLength = world.MissingFile().size() - std::string("/missing.wav").size();
+    const size_t nameLength = std::min<size_t>(255, 259 - folderLength - 1);
+    const std::string file = world.WaveFile(c.longTexts ? std::string(nameLength - 4, 'n') + ".wav" : "tone.wav", 300);
+    world.MakeTable({file});
+    ASSERT_TRUE(world.StartAudio());
+    hostVersion.systemErrorText.Set(c.longTexts ? std::string(259, 's').c_str() : "");
+    world.Command(0, 12);
+    world.Update();
+    sds_fail(sds::kFaultSetVolume, nullptr, kRefused, 1);
+    world.Command(0, 8);
+    world.Update();
+    const std::string systemText = hostVersion.systemErrorText.c_str();
+    hostVersion.systemErrorText.Clear();
+    // The pan step passes; the refused volume is reported, gets its own message and gives the
+    // sound back, so the play meets no sound.
+    const std::string volumeMessage = "PB8 - Set Volume Failed\n" + file + "\nDX Error -2005401550\n" + systemText;
+    if (c.longTexts) {
+      ASSERT_GT(volumeMessage.size(), 511u);
+    }
+    EXPECT_EQ(Texts(world), (std::vector<std::string>{SlotReport(kRefused, file, 8), volumeMessage.substr(0, 511),
+                                                      "PB8 - Play Sound Failed\n" + file}));
+    EXPECT_EQ(world.Var(0), E);
+    EXPECT_EQ(world.State(0), eSlotState::Failed);
+    EXPECT_EQ(world.Slot(0).sound, nullptr);
+    EXPECT_EQ(gaugeSound.listHead, nullptr);
+    EXPECT_EQ(sds_buffer_count(), 0u);
+  }
 }
 
 TEST(StepFaults, RefusedVolumeOfTheLoadKeepsTheSoundForTheCommand) {
