@@ -359,6 +359,20 @@ TEST_F(Sounds, PlayStatusFollowsTheBuffer) {
   EXPECT_EQ(sound->IsPlaying(), 0);
 }
 
+TEST_F(Sounds, RefusedStatusQueryReadsAsStoppedAndRefusesThePlay) {
+  Start();
+  cSound* sound = gaugeSound.LoadSound(engine.c_str(), 0);
+  ASSERT_NE(sound, nullptr);
+  ASSERT_EQ(sound->Play(1), 1);
+  sds_fail(sds::kFaultGetStatus, nullptr, DSERR_INVALIDCALL, -1);
+  EXPECT_EQ(sound->IsPlaying(), 0);
+  EXPECT_EQ(sound->GetPlayStatus(), 0);
+  EXPECT_EQ(sound->RestoreIfLost(), DSERR_INVALIDCALL);
+  EXPECT_EQ(sound->Play(0), 0);
+  EXPECT_EQ(Only().status, DSBSTATUS_PLAYING | DSBSTATUS_LOOPING);  // the loop goes on untouched
+  EXPECT_TRUE(capture->boxes.empty());
+}
+
 TEST_F(Sounds, StopWithoutRewindKeepsThePosition) {
   Start();
   cSound* sound = gaugeSound.LoadSound(engine.c_str(), 0);
