@@ -254,6 +254,22 @@ int CheckCommand(const cOptions& options) {
     }
   }
 
+  // --- Volume variables set in one unit and read in the other ----------------------------------
+  // The slots are built from the highest index down; a percentage switches the unit on the way,
+  // after the volume variables of the higher slots were set in hundredths of a decibel.
+  {
+    bool percent = v.oldVolumeControlKey != 0;
+    for (size_t i = v.slots.size(); i-- > 0;) {
+      const cSlotView& s = v.slots[i];
+      if (s.volumePercent) percent = true;
+      if (!s.volumeVar.empty() && !percent && v.percentMode) {
+        warn("slot " + s.number + ": its volume variable " + s.volumeVar + " is set to " + std::to_string(s.volume) +
+             " in hundredths of a decibel before a lower slot's percentage switches the unit; read as a percentage "
+             "it makes the sound silent until a gauge writes a percentage into it");
+      }
+    }
+  }
+
   // --- Shared names and files ------------------------------------------------------------------
   std::map<std::string, std::vector<std::string>> byCommand, byFile;
   for (const cSlotView& s : v.slots) {

@@ -173,7 +173,8 @@ bool WriteTimeline(const cBench& bench, const std::string& path, std::string& er
     y += kSlotHeight + kGap;
   }
 
-  // The mix envelope of each device: its peak per update, mirrored around the middle.
+  // The mix envelope of each device: its peak per update on a decibel scale (-60 dBFS at the
+  // middle line, full scale at the edge), mirrored around the middle.
   for (uint32_t d = 0; d < 2; ++d) {
     if (d == 1 && !bench.DevicePlayed(1)) continue;
     svg.Add(std::string("<g class=\"mix\" data-device=\"") + (d == 0 ? "primary" : "voice") + "\">");
@@ -183,7 +184,8 @@ bool WriteTimeline(const cBench& bench, const std::string& path, std::string& er
     std::string upper, lower;
     double previous = 0.0;
     for (const cSample& x : samples) {
-      const double a = std::min(1.0, x.peak[d]) * (kMixHeight / 2 - 2);
+      const double db = x.peak[d] > 0.0 ? 20.0 * std::log10(x.peak[d]) : -120.0;
+      const double a = std::clamp((db + 60.0) / 60.0, 0.0, 1.0) * (kMixHeight / 2 - 2);
       upper += F(svg.X(previous)) + "," + F(mid - a) + " " + F(svg.X(static_cast<double>(x.ms))) + "," + F(mid - a) + " ";
       lower = F(svg.X(static_cast<double>(x.ms))) + "," + F(mid + a) + " " + F(svg.X(previous)) + "," + F(mid + a) + " " + lower;
       previous = static_cast<double>(x.ms);
@@ -268,7 +270,7 @@ bool WriteTimeline(const cBench& bench, const std::string& path, std::string& er
     svg.Text(lx + 16, y + 10, k.name, " class=\"small\"");
     lx += 16 + 8.0 * static_cast<double>(std::strlen(k.name)) + 18;
   }
-  svg.Text(lx, y + 10, "line in a sound's row: its buffer volume (top full, bottom silent)", " class=\"small\"");
+  svg.Text(lx, y + 10, "line: buffer volume (top full, bottom silent); mix in dB, -60 to 0", " class=\"small\"");
   svg.Add("</g>");
   y += 28;
 
