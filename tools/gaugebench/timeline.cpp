@@ -270,9 +270,9 @@ bool WriteTimeline(const cBench& bench, const std::string& path, std::string& er
     svg.Text(lx + 16, y + 10, k.name, " class=\"small\"");
     lx += 16 + 8.0 * static_cast<double>(std::strlen(k.name)) + 18;
   }
-  svg.Text(lx, y + 10, "line: buffer volume (top full, bottom silent); mix in dB, -60 to 0", " class=\"small\"");
+  svg.Text(kLabel, y + 28, "The line in a sound's row is its buffer volume (top: full, bottom: silent); the mix is drawn in decibels, -60 to 0 dBFS.", " class=\"small\"");
   svg.Add("</g>");
-  y += 28;
+  y += 40;
 
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
