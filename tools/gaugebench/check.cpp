@@ -178,6 +178,7 @@ int CheckCommand(const cOptions& options) {
   // --- Slots -----------------------------------------------------------------------------------
   bool anyCannotPlay = false;
   std::vector<std::string> cannotPlay;
+  size_t cannotPlayCount = 0;
   std::printf("\n");
   for (size_t i = 0; i < v.slots.size(); ++i) {
     const cSlotView& s = v.slots[i];
@@ -190,6 +191,7 @@ int CheckCommand(const cOptions& options) {
                   s.number.c_str(), v.slots[last].number.c_str());
       warn("slots " + s.number + " to " + v.slots[last].number + ": no keys and no default files: they cannot play");
       cannotPlay.push_back(s.number + " to " + v.slots[last].number);
+      cannotPlayCount += last - i + 1;
       anyCannotPlay = true;
       i = last;
       continue;
@@ -251,6 +253,7 @@ int CheckCommand(const cOptions& options) {
     if (!canPlay) {
       anyCannotPlay = true;
       cannotPlay.push_back(s.number);
+      ++cannotPlayCount;
     }
   }
 
@@ -371,7 +374,7 @@ int CheckCommand(const cOptions& options) {
   } else {
     std::string slots;
     for (size_t i = 0; i < cannotPlay.size(); ++i) slots += (i == 0 ? "" : ", ") + cannotPlay[i];
-    std::printf("%zu cannot play (slot %s)\n", cannotPlay.size(), slots.c_str());
+    std::printf("%zu cannot play (%s %s)\n", cannotPlayCount, cannotPlayCount == 1 ? "slot" : "slots", slots.c_str());
   }
   return anyCannotPlay ? kExitFailed : kExitOk;
 }
