@@ -205,7 +205,7 @@ TEST(ExampleScenario, TraceHoldsTheRoadOfOneSoundCommand) {
   EXPECT_GT(played->time, 0.5);
   EXPECT_LT(played->time, 0.5 + 1.0 / 18 + 0.002);
   // ...and once the 3 s whine has ended it writes 0 back.
-  auto ended = std::find_if(play, rows.end(), [](const cTraceRow& x) { return x.name == "example_starter"; });
+  auto ended = std::find_if(std::next(play), rows.end(), [](const cTraceRow& x) { return x.name == "example_starter"; });
   ASSERT_NE(ended, rows.end());
   EXPECT_EQ(ended->oldValue, "1");
   EXPECT_EQ(ended->newValue, "0");
@@ -265,6 +265,8 @@ struct cRunCase {
   int exitCode;
   std::vector<std::string> said;  // texts the output holds ("@" for the scenario file's path)
 };
+
+void PrintTo(const cRunCase& c, std::ostream* os) { *os << c.name; }
 
 class RunCases : public ::testing::TestWithParam<cRunCase> {};
 
@@ -346,6 +348,8 @@ struct cCheckCase {
   int exitCode;
   std::vector<std::string> said;
 };
+
+void PrintTo(const cCheckCase& c, std::ostream* os) { *os << c.name; }
 
 class CheckCases : public ::testing::TestWithParam<cCheckCase> {};
 
