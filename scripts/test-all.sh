@@ -13,6 +13,7 @@ done
 ctest --preset native
 ctest --preset sanitize
 
+scripts/run-fuzz.sh
 scripts/check-win32-module.sh build/win32/src/kzo_fsx_xml_sound.gau
 cmake --build --preset win32 --target release -- --no-print-directory -s
 echo "All tests passed."

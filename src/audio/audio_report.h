@@ -9,3 +9,7 @@ void ReportSlotAudioError() noexcept;
 
 // The multimedia error table's text for a code ("MMSystem - Unspecified Error" for any other).
 const char* MultimediaErrorText(int32_t code) noexcept;
+
+// A code's facility (bits 16 to 28) and error id (bits 0 to 15).
+uint32_t ErrorFacility(int32_t code) noexcept;
+uint32_t ErrorId(int32_t code) noexcept;

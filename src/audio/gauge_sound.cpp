@@ -1,16 +1,362 @@
-// The audio manager: devices, start-up and shutdown.
+// The audio manager: device choice and start-up, shutdown, and the live-sound list.
 #include "audio/gauge_sound.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "common/fixed_text.h"
+#include "platform/environment.h"
+#include "platform/host_window.h"
+#include "platform/profile.h"
+#include "platform/text_convert.h"
+#include "platform/timers.h"
 
 cGaugeSoundClass gaugeSound;
 
-int32_t cGaugeSoundClass::StartAudio() noexcept { return 0; }
-void cGaugeSoundClass::ShutdownAudio() noexcept {}
-int32_t cGaugeSoundClass::IsVoiceDeviceAvailable() noexcept { return 0; }
-int32_t cGaugeSoundClass::ParseGuidText(const char*, cAudioGuid*) noexcept { return 0; }
-cSound* cGaugeSoundClass::LoadSound(const char*, int32_t) noexcept { return nullptr; }
-cSound* cGaugeSoundClass::ReleaseSound(cSound*) noexcept { return nullptr; }
-int32_t cGaugeSoundClass::IsLiveSound(const cSound*) const noexcept { return 0; }
-void cGaugeSoundClass::MuteAll() noexcept {}
-void cGaugeSoundClass::UnmuteAll() noexcept {}
-void cGaugeSoundClass::ReportError(int32_t, int32_t, const char16_t*) noexcept {}
-void ResetAudioState() noexcept { gaugeSound = cGaugeSoundClass{}; }
+namespace {
+
+constexpr char16_t kNoFile[] = {0};
+constexpr uint32_t kGuidTextLength = 38;
+constexpr uint32_t kPrimaryBufferAttempts = 3;
+constexpr uint32_t kPrimaryBufferRetryMs = 1000;
+
+constexpr cWaveFormat kPrimaryFormat = {1, 2, 22050, 88200, 4, 16, 0};
+
+cBufferDescription PrimaryBufferDescription() {
+  cBufferDescription description;
+  description.dwSize = 36;
+  description.dwFlags = DSBCAPS_PRIMARYBUFFER;
+  return description;
+}
+
+// One GUID field: the characters [first, first + count) on their own, as the standard
+// text-to-unsigned conversion in base 16 reads them (no digits gives 0).
+unsigned long HexField(const char* text, unsigned first, unsigned count) {
+  char field[9] = {};
+  std::memcpy(field, text + first, count);
+  return std::strtoul(field, nullptr, 16);
+}
+
+// The device GUID named by key in the device file, or fallback when the value is empty, of
+// another length, or has Data1 0.
+cAudioGuid ChooseDeviceGuid(const cPathText* deviceFile, const char* key, const cAudioGuid& fallback) {
+  cPathText value;
+  if (deviceFile != nullptr) {
+    ReadProfileString("DEVICE", key, "", value.Buffer(), static_cast<uint32_t>(value.Size()), deviceFile->c_str());
+  }
+  cAudioGuid guid;
+  if (value.Empty() || cGaugeSoundClass::ParseGuidText(value.c_str(), &guid) == 0 || guid.Data1 == 0) return fallback;
+  return guid;
+}
+
+// DirectSoundCreate with the chosen GUID, then with the default one.
+int32_t CreateDevice(const cAudioGuid& chosen, const cAudioGuid& fallback, cAudioDevice** device) {
+  *device = nullptr;
+  int32_t result = AudioDeviceCreate(&chosen, device);
+  if (result == DS_OK && *device != nullptr) return DS_OK;
+  if (*device != nullptr) (*device)->Release();
+  *device = nullptr;
+  result = AudioDeviceCreate(&fallback, device);
+  if (result == DS_OK && *device != nullptr) return DS_OK;
+  if (*device != nullptr) (*device)->Release();
+  *device = nullptr;
+  return result != DS_OK ? result : E_FAIL_CODE;
+}
+
+void ReleaseBuffer(cAudioBuffer*& buffer) {
+  if (buffer != nullptr) buffer->Release();
+  buffer = nullptr;
+}
+
+void FillCaps(cAudioCaps* table, int index, cAudioDevice* device) {
+  if (table == nullptr) return;
+  table[index] = cAudioCaps{};
+  table[index].dwSize = sizeof(cAudioCaps);
+  device->GetCaps(&table[index]);
+}
+
+char16_t AsciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+
+bool SameName(const char16_t* a, const char16_t* b) {
+  for (;; ++a, ++b) {
+    if (AsciiLower(*a) != AsciiLower(*b)) return false;
+    if (*a == 0) return true;
+  }
+}
+
+template <typename T>
+T* CopyText(const T* text) {
+  std::size_t n = 0;
+  while (text[n] != 0) ++n;
+  T* copy = new (std::nothrow) T[n + 1];
+  if (copy != nullptr) std::memcpy(copy, text, (n + 1) * sizeof(T));
+  return copy;
+}
+
+}  // namespace
+
+bool DeviceFilePath(cPathText& path) noexcept {
+  path.Clear();
+  // Larger than a path so that a value that is too long is seen whole, not cut to fit.
+  char folder[1024];
+  const char* tail = "\\kzo_sound\\sound.cfg";
+  if (!EnvironmentText("APPDATA", folder, sizeof folder) || folder[0] == '\0') {
+    if (!PerUserConfigFolder(folder, sizeof folder)) return false;
+    tail = "/kzo_sound/sound.cfg";
+  }
+  // The whole path is limited to 260 characters including the terminator.
+  if (std::strlen(folder) + std::strlen(tail) > cPathText::capacity) return false;
+  path.Set(folder);
+  path.Append(tail);
+  return true;
+}
+
+int32_t cGaugeSoundClass::ParseGuidText(const char* text, cAudioGuid* guid) noexcept {
+  // Looks at one character past the 38 only to see that the text ends there.
+  if (text == nullptr || strnlen(text, kGuidTextLength + 1) != kGuidTextLength) return 0;
+  if (guid == nullptr) return 1;
+  guid->Data1 = static_cast<uint32_t>(HexField(text, 1, 8));
+  guid->Data2 = static_cast<uint16_t>(HexField(text, 10, 4));
+  guid->Data3 = static_cast<uint16_t>(HexField(text, 15, 4));
+  static constexpr unsigned kData4Positions[8] = {20, 22, 25, 27, 29, 31, 33, 35};
+  for (int i = 0; i < 8; ++i) guid->Data4[i] = static_cast<uint8_t>(HexField(text, kData4Positions[i], 2));
+  return 1;
+}
+
+void cGaugeSoundClass::DetachBuffers(int32_t index) noexcept {
+  // A device takes its buffers with it when it is released: the sounds on it lose theirs first,
+  // so that no buffer outlives its device. They answer as sounds without a buffer from then on.
+  for (cSound* sound = listHead; sound != nullptr; sound = sound->next) {
+    if (sound->buffer == nullptr || sound->deviceIndex != index) continue;
+    sound->buffer->Stop();
+    sound->buffer->Release();
+    sound->buffer = nullptr;
+  }
+}
+
+int32_t cGaugeSoundClass::StartAudio() noexcept {
+  shuttingDown = 0;
+  delete[] deviceCaps;
+  deviceCaps = new (std::nothrow) cAudioCaps[2]{};
+
+  cPathText deviceFile;
+  const bool haveDeviceFile = DeviceFilePath(deviceFile);
+  const cPathText* file = haveDeviceFile ? &deviceFile : nullptr;
+  const cAudioGuid primaryGuid = ChooseDeviceGuid(file, "PrimaryDevice", kDefaultPlaybackGuid);
+
+  if (primaryDevice != nullptr) {
+    DetachBuffers(0);
+    primaryDevice->Release();
+    primaryDevice = nullptr;
+  }
+  int32_t result = CreateDevice(primaryGuid, kDefaultPlaybackGuid, &primaryDevice);
+  if (result != DS_OK) {
+    ReportError(result, 10, kNoFile);
+    return result;
+  }
+
+  result = primaryDevice->SetCooperativeLevel(FindWindowByClass("FS98MAIN"), DSSCL_PRIORITY);
+  if (result != DS_OK) {
+    ReportError(result, 11, kNoFile);
+    return result;
+  }
+
+  const cBufferDescription primaryDescription = PrimaryBufferDescription();
+  cAudioBuffer* primaryBuffer = nullptr;
+  for (uint32_t attempt = 0; attempt < kPrimaryBufferAttempts; ++attempt) {
+    ReleaseBuffer(primaryBuffer);
+    result = primaryDevice->CreateSoundBuffer(&primaryDescription, &primaryBuffer);
+    if (result >= 0) break;
+    SleepMilliseconds(kPrimaryBufferRetryMs);
+  }
+  if ((result != DS_OK && result != DS_NO_VIRTUALIZATION) || primaryBuffer == nullptr) {
+    ReleaseBuffer(primaryBuffer);
+    if (result == DS_OK || result == DS_NO_VIRTUALIZATION) result = E_FAIL_CODE;
+    ReportError(result, 12, kNoFile);
+    return result;
+  }
+  result = primaryBuffer->SetFormat(&kPrimaryFormat);
+  if (result < 0) {
+    ReleaseBuffer(primaryBuffer);
+    ReportError(result, 120, kNoFile);
+    return result;
+  }
+  FillCaps(deviceCaps, 0, primaryDevice);
+  ReleaseBuffer(primaryBuffer);
+
+  const cAudioGuid voiceGuid = ChooseDeviceGuid(file, "VoiceDevice", kDefaultVoicePlaybackGuid);
+  if (voiceDevice != nullptr) {
+    DetachBuffers(1);
+    voiceDevice->Release();
+    voiceDevice = nullptr;
+  }
+  result = CreateDevice(voiceGuid, kDefaultVoicePlaybackGuid, &voiceDevice);
+  if (result != DS_OK) {
+    ReportError(result, 13, kNoFile);
+    return result;
+  }
+
+  cAudioBuffer* voiceBuffer = nullptr;
+  bool keepVoice = voiceDevice->SetCooperativeLevel(FindWindowByClass("FS98MAIN"), DSSCL_PRIORITY) >= 0;
+  if (keepVoice) keepVoice = voiceDevice->CreateSoundBuffer(&primaryDescription, &voiceBuffer) >= 0 && voiceBuffer != nullptr;
+  if (!keepVoice) {
+    // Without the voice device's cooperative level or primary buffer the module runs without one.
+    ReleaseBuffer(voiceBuffer);
+    voiceDevice->Release();
+    voiceDevice = nullptr;
+  } else {
+    result = voiceBuffer->SetFormat(&kPrimaryFormat);
+    if (result < 0) {
+      ReleaseBuffer(voiceBuffer);
+      ReportError(result, 130, kNoFile);
+      return result;
+    }
+    FillCaps(deviceCaps, 1, voiceDevice);
+  }
+  ReleaseBuffer(voiceBuffer);
+  started = 1;
+  return 0;
+}
+
+void cGaugeSoundClass::ShutdownAudio() noexcept {
+  shuttingDown = 1;
+  while (listHead != nullptr) {
+    cSound* first = listHead;
+    ReleaseSound(first);
+    if (listHead == first) break;  // cannot happen while shuttingDown is set; never spin
+  }
+  if (primaryDevice != nullptr) {
+    primaryDevice->Release();
+    primaryDevice = nullptr;
+  }
+  if (voiceDevice != nullptr) {
+    voiceDevice->Release();
+    voiceDevice = nullptr;
+  }
+  delete[] deviceCaps;
+  deviceCaps = nullptr;
+  started = 0;
+}
+
+int32_t cGaugeSoundClass::IsVoiceDeviceAvailable() noexcept {
+  if (started == 0) StartAudio();
+  return (voiceDevice != nullptr && voiceDevice != primaryDevice) ? 1 : 0;
+}
+
+cSound* cGaugeSoundClass::LoadSound(const char* path, int32_t deviceChoice) noexcept {
+  if (path == nullptr) return nullptr;
+  char16_t widePath[260];
+  AnsiToWide(path, widePath, 260);
+  if (started == 0) StartAudio();
+
+  if (listHead == nullptr) {
+    cSound* first = new (std::nothrow) cSound;
+    if (first == nullptr) return nullptr;
+    listHead = listTail = first;
+  }
+  cSound* sound = listHead;
+  for (;;) {
+    if (sound->loaded == 0 && sound->wideName == nullptr) break;
+    if (sound->wideName != nullptr && SameName(sound->wideName, widePath)) {
+      if (sound->loaded != 1) return nullptr;  // an earlier load of this file failed
+      ++sound->refCount;
+      return sound;
+    }
+    if (sound->next == nullptr) {
+      cSound* added = new (std::nothrow) cSound;
+      if (added == nullptr) return nullptr;
+      added->prev = sound;
+      sound->next = added;
+      listTail = added;
+    }
+    sound = sound->next;
+  }
+
+  sound->storedVolume = 0;
+  sound->refCount = 0;
+  delete[] sound->fileName;
+  delete[] sound->wideName;
+  sound->fileName = CopyText(path);
+  sound->wideName = CopyText(widePath);
+  if (sound->fileName == nullptr || sound->wideName == nullptr) {
+    // Without its names the sound stays empty, to be taken by a later load.
+    delete[] sound->fileName;
+    delete[] sound->wideName;
+    sound->fileName = nullptr;
+    sound->wideName = nullptr;
+    return nullptr;
+  }
+
+  if (sound->CreateBuffer(widePath, deviceChoice) != 0) {
+    ReleaseBuffer(sound->buffer);
+    sound->loaded = 0;
+    sound->CloseWave();
+    return nullptr;
+  }
+  if (sound->FillBuffer() != 0) {
+    ReleaseBuffer(sound->buffer);
+    sound->loaded = 0;
+    sound->CloseWave();
+    return nullptr;
+  }
+  sound->loaded = 1;
+  return sound;
+}
+
+cSound* cGaugeSoundClass::ReleaseSound(cSound* sound) noexcept {
+  // A pointer that is not in the list (already freed) is left alone rather than freed twice.
+  if (sound == nullptr || IsLiveSound(sound) == 0) return nullptr;
+  --sound->refCount;
+  if (sound->refCount > 0 && shuttingDown == 0) return nullptr;
+  if (sound->IsPlaying() != 0) sound->Stop(0);
+  delete sound->wave;
+  sound->wave = nullptr;
+  ReleaseBuffer(sound->buffer);
+  if (sound->next != nullptr) {
+    sound->next->prev = sound->prev;
+  } else {
+    listTail = sound->prev;
+  }
+  if (sound->prev != nullptr) {
+    sound->prev->next = sound->next;
+  } else {
+    listHead = sound->next;
+  }
+  delete sound;  // frees both names
+  return nullptr;
+}
+
+int32_t cGaugeSoundClass::IsLiveSound(const cSound* sound) const noexcept {
+  if (sound == nullptr) return 0;
+  for (const cSound* s = listHead; s != nullptr; s = s->next) {
+    if (s == sound) return 1;
+  }
+  return 0;
+}
+
+void cGaugeSoundClass::MuteAll() noexcept {
+  for (cSound* s = listHead; s != nullptr; s = s->next) {
+    if (s->buffer != nullptr) s->buffer->SetVolume(-10000);
+  }
+}
+
+void cGaugeSoundClass::UnmuteAll() noexcept {
+  // The stored volume is kept unclamped; the buffer gets it within -10000..0, since DirectSound
+  // refuses anything else and the sound would stay silent after the unmute.
+  for (cSound* s = listHead; s != nullptr; s = s->next) {
+    if (s->buffer == nullptr) continue;
+    int32_t v = s->storedVolume;
+    s->buffer->SetVolume(v < -10000 ? -10000 : (v > 0 ? 0 : v));
+  }
+}
+
+const cAudioCaps* cGaugeSoundClass::CapsFor(int32_t index) const noexcept {
+  if (deviceCaps == nullptr || index < 0 || index > 1) return nullptr;
+  return &deviceCaps[index];
+}
+
+void ResetAudioState() noexcept {
+  gaugeSound.ShutdownAudio();
+  gaugeSound = cGaugeSoundClass{};
+}

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "audio/audio_device_interface.h"
+#include "common/fixed_text.h"
 #include "wave/wave_file.h"
 
 // One WAV file loaded into one secondary buffer holding the file's whole sample data.
@@ -41,6 +42,8 @@ class cSound {
 
   int32_t CreateBuffer(const char16_t* widePath, int32_t deviceChoice) noexcept;
   int32_t FillBuffer() noexcept;
+  // Closes the file of a failed load: the sound keeps a new empty cWaveFile.
+  void CloseWave() noexcept;
 };
 
 // The audio manager: one instance, gaugeSound; its state is module-wide.
@@ -67,8 +70,20 @@ class cGaugeSoundClass {
 
   // The audio error report with location; needs no instance.
   static void ReportError(int32_t code, int32_t location, const char16_t* fileName) noexcept;
+
+  // The capability record of device index 0 or 1; null when there is no table.
+  const cAudioCaps* CapsFor(int32_t index) const noexcept;
+
+ private:
+  // Releases the buffers of the sounds on device index 0 or 1 before that device is released.
+  void DetachBuffers(int32_t index) noexcept;
 };
 extern cGaugeSoundClass gaugeSound;
 
-// Test seam: the audio manager back to its load-time state (after ShutdownAudio).
+// The device file: "APPDATA" + "\kzo_sound\sound.cfg"; on POSIX without "APPDATA" the per-user
+// configuration folder + "/kzo_sound/sound.cfg". False (path empty) when there is no such folder
+// or the path would pass 259 characters.
+bool DeviceFilePath(cPathText& path) noexcept;
+
+// Test seam: shuts the audio down and puts the audio manager back to its load-time state.
 void ResetAudioState() noexcept;

@@ -15,6 +15,10 @@
 // Constant-initialised: the loader's entry of the module sets the instance handle before any
 // dynamic initialiser runs, and a dynamic initialiser must not reset it afterwards.
 constinit cFrameState frame;
+
+namespace {
+void RunUpdate(cGaugeHeader* gauge) noexcept;
+}
 cStateVars stateVars;
 
 void ShowModuleWarning(const char* text) noexcept { ShowMessageBox(text, frame.modulePath.c_str(), eBoxIcon::Warning); }
@@ -101,13 +105,25 @@ void KZO_STDCALL GaugeCallback(cGaugeHeader* gauge, int32_t service, uint32_t) n
 void KZO_STDCALL StartupTimerProc(void*, uint32_t, uintptr_t, uint32_t) noexcept {
   cGaugeHeader* gauge = rootElement.gauge;
   if (frame.timerMessageShown == 0 && gauge != nullptr && gauge->parameterString != nullptr) {
-    ShowMessageBox(frame.modulePath.c_str(), gauge->parameterString, eBoxIcon::None);
+    // Counted before it is shown: the box's message loop can deliver the next tick.
     ++frame.timerMessageShown;
+    ShowMessageBox(frame.modulePath.c_str(), gauge->parameterString, eBoxIcon::None);
   }
   if (gauge != nullptr) UpdateGauge(gauge);
 }
 
 void UpdateGauge(cGaugeHeader* gauge) noexcept {
+  // A modal message box shown by an update runs a message loop that can deliver a start-up timer
+  // tick; that tick must not run a second update inside the first.
+  if (frame.updateRunning != 0) return;
+  frame.updateRunning = 1;
+  RunUpdate(gauge);
+  frame.updateRunning = 0;
+}
+
+namespace {
+
+void RunUpdate(cGaugeHeader* gauge) noexcept {
   frame.oldVolumeControl = TruncateToInt32(stateVars.oldVolumeControl.Read()) != 0 ? 1 : 0;
   if (frame.versionProbePending != 0) ProbeHostVersion();
   if (frame.startupState == StartupNotStarted && frame.configLocated == 1) RunStartupBlock();
@@ -124,6 +140,8 @@ void UpdateGauge(cGaugeHeader* gauge) noexcept {
     UpdateSimState();
   }
 }
+
+}  // namespace
 
 void ResetFrameState() noexcept {
   frame = cFrameState{.moduleInstance = frame.moduleInstance};

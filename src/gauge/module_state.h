@@ -21,6 +21,7 @@ struct cFrameState {
   int32_t configLocated = 0;
   int32_t parameterTaken = 0;
   int32_t keyHandlerRegistered = 0;
+  int32_t updateRunning = 0;  // an update is under way (a message box may be open in it)
   cPathText modulePath;
   cPathText moduleFolder;
   cPathText simulatorFolder;

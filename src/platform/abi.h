@@ -16,7 +16,12 @@
 #define KZO_PLATFORM_WIN32 0
 #endif
 
+// clang knows the printf family only as "printf"; its checks are the same.
+#if defined(__clang__)
+#define KZO_PRINTF_FORMAT(fmt, args) __attribute__((format(printf, fmt, args)))
+#else
 #define KZO_PRINTF_FORMAT(fmt, args) __attribute__((format(gnu_printf, fmt, args)))
+#endif
 
 // Symbols that a substitute library offers to the module and to the host.
 #if defined(_WIN32)

@@ -11,6 +11,8 @@ void DisableThreadNotifications(ModuleHandle module) noexcept;
 
 // The module instance handle of the object this code is linked into.
 ModuleHandle OwnModuleHandle() noexcept;
+// The module handle of the process's main module (the host executable).
+ModuleHandle HostProcessModule() noexcept;
 
 // The file name of a module as ANSI text; returns the characters written (0 on failure, with the
 // last error set). size includes the terminator.

@@ -1,8 +1,107 @@
-// Volume, pan and frequency control.
+// Volume, pan and frequency control: unit conversions, the two input steps and the per-slot follow-up.
 #include "playback/volume_control.h"
 
-int32_t PercentToVolume(double) noexcept { return 0; }
-double VolumeToPercent(int32_t) noexcept { return 0.0; }
-int32_t ApplyInputVolume(double) noexcept { return 0; }
-int32_t ApplyInputPan(double) noexcept { return 0; }
-void FollowControlVariables() noexcept {}
+#include "audio/gauge_sound.h"
+#include "config/sound_slot_table.h"
+#include "gauge/module_state.h"
+#include "playback/slot_commands.h"
+#include "playback/sound_calls.h"
+#include "simlink/sim_state.h"
+
+namespace {
+
+constexpr int32_t kSilentVolume = -10000;
+constexpr int32_t kFullVolume = 0;
+constexpr int32_t kPanLeft = -10000;
+constexpr int32_t kPanRight = 10000;
+
+int32_t Clamp(int32_t value, int32_t low, int32_t high) noexcept {
+  if (value < low) return low;
+  if (value > high) return high;
+  return value;
+}
+
+}  // namespace
+
+cSoundSlot* CurrentSlot() noexcept {
+  if (slotTable.slots == nullptr) return nullptr;
+  if (frame.currentSlot < 0 || frame.currentSlot >= slotTable.maxSounds) return nullptr;
+  return &slotTable.slots[frame.currentSlot];
+}
+
+int32_t PercentToVolume(double percent) noexcept {
+  if (percent > 100.0) percent = 100.0;
+  // Computed in 64 bits: a percentage far below zero (or NaN, which truncates to the smallest
+  // integer) would overflow (t - 100) * 100 in 32 bits. Such values saturate at the smallest
+  // 32-bit integer, which every caller brings to silence anyway.
+  int64_t volume = (static_cast<int64_t>(TruncateToInt32(percent)) - 100) * 100;
+  if (volume < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(volume);
+}
+
+double VolumeToPercent(int32_t volume) noexcept { return volume / 100.0 + 100.0; }
+
+int32_t ApplyInputVolume(double value) noexcept {
+  cSoundSlot* slot = CurrentSlot();
+  if (slot == nullptr) return E_FAIL_CODE;
+  int32_t volume;
+  if (frame.oldVolumeControl == 1) {
+    volume = Clamp(PercentToVolume(value), kSilentVolume, kFullVolume);
+  } else {
+    volume = Clamp(TruncateToInt32(value), kSilentVolume, kFullVolume);
+    playback.lastVolume = volume;
+  }
+  int32_t result = SoundSetVolume(slot->sound, volume);
+  slot->volume = volume;
+  return result;
+}
+
+int32_t ApplyInputPan(double value) noexcept {
+  cSoundSlot* slot = CurrentSlot();
+  if (slot == nullptr) return E_FAIL_CODE;
+  int32_t pan = Clamp(TruncateToInt32(value), kPanLeft, kPanRight);
+  playback.lastPan = pan;
+  slot->pan = pan;
+  return SoundSetPan(slot->sound, pan);
+}
+
+void FollowControlVariables() noexcept {
+  cSoundSlot* slot = CurrentSlot();
+  if (slot == nullptr) return;
+
+  if (slot->frequencyVar != nullptr) {
+    double value = slot->frequencyVar->Read();
+    if (slot->sound != nullptr) {
+      // The low 32 bits of the 64-bit truncation: -1 reads as 4294967295.
+      uint32_t frequency = static_cast<uint32_t>(static_cast<uint64_t>(TruncateToInt64(value)));
+      if (frequency != slot->frequency) {
+        slot->frequency = frequency;
+        slot->sound->SetFrequency(frequency);
+      }
+    }
+  }
+
+  if (slot->panVar != nullptr) {
+    double value = slot->panVar->Read();
+    if (slot->sound != nullptr) {
+      int32_t pan = TruncateToInt32(value);
+      if (pan != slot->pan) {
+        slot->pan = pan;
+        slot->sound->SetPan(pan);
+      }
+    }
+  }
+
+  // The volume rests while the simulator's sound is off or the simulation is paused: all sounds
+  // are muted then, and the first update after it applies any difference.
+  if (slot->volumeVar != nullptr && simState.simSoundOn != 0 && simState.simPaused == 0) {
+    double value = slot->volumeVar->Read();
+    if (slot->sound != nullptr) {
+      int32_t volume = frame.oldVolumeControl == 1 ? PercentToVolume(value) : TruncateToInt32(value);
+      if (volume != slot->volume) {
+        slot->volume = volume;
+        slot->sound->SetVolume(volume);
+      }
+    }
+  }
+}

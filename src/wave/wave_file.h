@@ -26,10 +26,17 @@ struct cChunkInfo {
   uint32_t dwFlags = 0;
 };
 
+// Multimedia-I/O codes under the system's names; <mmsystem.h> defines the same names as macros of
+// the same values, so these are declared only where it has not been included first.
+#ifndef MMIOERR_BASE
 inline constexpr int32_t MMIOERR_FILENOTFOUND = 257;
+inline constexpr int32_t MMIOERR_OUTOFMEMORY = 258;
+inline constexpr int32_t MMIOERR_CANNOTREAD = 261;
+inline constexpr int32_t MMIOERR_CANNOTSEEK = 263;
 inline constexpr int32_t MMIOERR_CHUNKNOTFOUND = 265;
 inline constexpr int32_t MMIOERR_ACCESSDENIED = 268;
 inline constexpr int32_t MMIOERR_INVALIDFILE = 272;
+#endif
 
 class cWaveFile {
  public:

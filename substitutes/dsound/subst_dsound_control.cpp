@@ -123,10 +123,20 @@ void cState::Forget(cBuffer* buffer) {
   if (buffer->owner != nullptr && buffer->owner->primaryBuffer == buffer) buffer->owner->primaryBuffer = nullptr;
 }
 
+namespace {
+cState* liveState = nullptr;
+
+// The library can be unloaded with the module that loaded it while the substitute system stays:
+// its clock must not keep calling into unmapped code.
+__attribute__((destructor)) void UnhookClock() {
+  if (liveState != nullptr) winsys_remove_clock_listener(OnClock, liveState);
+}
+}  // namespace
+
 cState& State() {
   // Never destroyed: objects the module still holds at exit stay callable.
-  static cState* state = new cState;
-  return *state;
+  if (liveState == nullptr) liveState = new cState;
+  return *liveState;
 }
 
 }  // namespace sds

@@ -7,10 +7,7 @@
 
 namespace {
 
-std::string SourceDir() {
-  const char* dir = std::getenv("KZO_SOURCE_DIR");
-  return dir != nullptr ? dir : ".";
-}
+std::string SourceDir() { return KZO_SOURCE_DIR; }
 
 // The position of a name in the host's register calls (the first one), or -1.
 int RegisterOrder(const cFakeHost& host, const std::string& name) {

@@ -204,4 +204,38 @@ INSTANTIATE_TEST_SUITE_P(Runs, ModuleRerun,
                          ::testing::Values(cRerunCase{"StayingLoaded", false, 1}, cRerunCase{"Reloaded", true, 2}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+
+
+// A modal box runs a message loop: a sink that keeps delivering timer ticks while a box is open
+// stands for it. Neither the timer message nor the configuration message may be shown again from
+// inside such a loop.
+struct cModalLoop {
+  std::vector<std::string> texts;
+  int depth = 0;
+};
+
+void PumpWhileOpen(void* context, const char* text, const char*, int) {
+  auto* loop = static_cast<cModalLoop*>(context);
+  loop->texts.push_back(text != nullptr ? text : "");
+  if (loop->depth >= 4) return;  // bounds the nesting should the module re-enter
+  ++loop->depth;
+  for (int i = 0; i < 3; ++i) {
+    winsys_advance_ms(60);
+    winsys_pump_messages();
+  }
+  --loop->depth;
+}
+
+TEST(ModuleTimer, TicksDeliveredWhileABoxIsOpenDoNotRunAnotherUpdate) {
+  cSubstHost host;
+  ASSERT_TRUE(host.Start(kModule, "missing_configuration.ini")) << host.LastError();
+  cModalLoop loop;
+  winsys_set_dialog_sink(PumpWhileOpen, &loop);
+  host.AdvanceTime(55);
+  winsys_set_dialog_sink(nullptr, nullptr);
+  ASSERT_EQ(loop.texts.size(), 2u);
+  EXPECT_EQ(loop.texts[0], host.ModulePath());
+  EXPECT_EQ(loop.texts[1].rfind("Config File Not Found:\n", 0), 0u) << loop.texts[1];
+}
+
 }  // namespace

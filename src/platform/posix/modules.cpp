@@ -2,6 +2,7 @@
 #include "platform/modules.h"
 
 #include <dlfcn.h>
+#include <sys/auxv.h>
 
 #include <cstring>
 #include <string>
@@ -30,6 +31,14 @@ void DisableThreadNotifications(ModuleHandle) noexcept {}
 ModuleHandle OwnModuleHandle() noexcept {
   Dl_info info{};
   if (dladdr(reinterpret_cast<void*>(&OwnModuleHandle), &info) == 0) return nullptr;
+  return info.dli_fbase;
+}
+
+ModuleHandle HostProcessModule() noexcept {
+  // The main program's load address, found through its program headers.
+  Dl_info info{};
+  auto* headers = reinterpret_cast<void*>(getauxval(AT_PHDR));
+  if (headers == nullptr || dladdr(headers, &info) == 0) return nullptr;
   return info.dli_fbase;
 }
 

@@ -10,3 +10,9 @@ bool EnvironmentText(const char* name, char* out, uint32_t size) noexcept {
   if (n >= size && out != nullptr && size > 0) out[0] = '\0';  // did not fit
   return n < size;
 }
+
+bool PerUserConfigFolder(char* out, uint32_t size) noexcept {
+  // Windows keeps per-user configuration under APPDATA only.
+  if (out != nullptr && size > 0) out[0] = '\0';
+  return false;
+}

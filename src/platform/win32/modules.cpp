@@ -13,6 +13,8 @@ ModuleHandle OwnModuleHandle() noexcept {
   return module;
 }
 
+ModuleHandle HostProcessModule() noexcept { return GetModuleHandleA(nullptr); }
+
 uint32_t ModuleFileName(ModuleHandle module, char* buffer, uint32_t size) noexcept {
   return GetModuleFileNameA(static_cast<HMODULE>(module), buffer, size);
 }

@@ -319,8 +319,7 @@ uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
 }
 
 TEST_F(Mixer, CaptureAndStreamAreWrittenAsWavFiles) {
-  const char* dir = std::getenv("KZO_BINARY_DIR");
-  const std::string base = std::string(dir != nullptr ? dir : ".") + "/subst_dsound_test_";
+  const std::string base = std::string(KZO_BINARY_DIR) + "/subst_dsound_test_";
   const std::string captured = base + "capture.wav", streamed = base + "stream.wav";
   ASSERT_EQ(sds_stream_wav(0, streamed.c_str()), 1);
   sds::cDirectSoundBuffer* b = LoopingTone(5000);

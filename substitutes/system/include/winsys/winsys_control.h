@@ -34,6 +34,9 @@ KZO_SUBST_API void winsys_destroy_window(void* window);
 KZO_SUBST_API void winsys_install_assembly(const char* name, const char* version, const char* publicKeyToken,
                                            const char* folder);
 KZO_SUBST_API void winsys_clear_assemblies(void);
+// Activation contexts created and not yet released; activations of the calling thread in force.
+KZO_SUBST_API uint32_t winsys_actctx_count(void);
+KZO_SUBST_API uint32_t winsys_active_actctx_depth(void);
 
 // Everything back to the load-time state (timers, clock, sink, image, windows, assemblies).
 KZO_SUBST_API void winsys_reset(void);

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# The Wine suite: builds the win32 preset, prepares the private prefix and runs the Windows test
+# programs on the win32 module, each with a timeout. Logs go to build/wine/logs/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$(pwd)
+start=$(date +%s)
+
+scripts/setup-deps.sh
+# The Windows programs, and the native halves of the comparisons.
+for preset in win32 native; do
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -- --no-print-directory -s
+done
+
+source scripts/wine-env.sh
+kzo_wine_prepare
+kzo_wine_start_server
+trap kzo_wine_stop EXIT
+
+programs=build/win32/tests/wine
+module=$(kzo_wine_path build/win32/src/kzo_fsx_xml_sound.gau)
+logs=$KZO_WINE_ROOT/logs
+rm -rf "$logs"
+mkdir -p "$logs"
+
+failed=()
+ran=0
+# run NAME SECONDS PROGRAM ARGS...: one Windows program; its log holds every check it made.
+run() {
+  local name=$1 seconds=$2
+  shift 2
+  local rc=0
+  ran=$((ran + 1))
+  kzo_wine_run "$seconds" "$@" >"$logs/$name.log" 2>&1 || rc=$?
+  local summary
+  summary=$(tail -n 1 "$logs/$name.log")
+  if [ "$rc" = 0 ]; then
+    printf 'PASS %-30s %s\n' "$name" "$summary"
+  else
+    printf 'FAIL %-30s exit %s, %s\n' "$name" "$rc" "$summary"
+    grep -E '^FAIL|^\[  FAILED  \]|^  [^ ].*:[0-9]+: ' "$logs/$name.log" | sed 's/^/     /' || true
+    failed+=("$name")
+  fi
+}
+
+# Host file version -> FSVersionMajor, FSVersionMinor, FSVersionBuild the module must publish.
+host_versions=(
+  "9.1.0.77      9  1 77"
+  "10.0.61637.0  10 0 61637"
+  "10.0.62615.0  10 0 62615"
+  "11.0.0.0      11 0 0"
+  "noversion     0  0 0"
+)
+kzo_wine_remove_simconnect
+for row in "${host_versions[@]}"; do
+  read -r version major minor build <<<"$row"
+  run "host-$version" 60 "$programs/gauge_host_checks_$version.exe" "$module" --expect-version "$major" "$minor" "$build"
+done
+
+# The audio device contract suite on Wine's DirectSound, played in real time (the paced capture):
+# on a plain null device Wine plays several times too fast for the suite's timing.
+KZO_WINE_CAPTURE=$(kzo_wine_paced "$logs/contract.raw") \
+  run audio-device-contract 120 "$programs/audio_device_contract.exe"
+
+# Installed stand-in assembly (version, public key token; "none") -> whether the module's manifest
+# finds it: the exact identity and a later build do, an earlier build, another minor version and
+# another token do not.
+assembly_cases=(
+  "none          -                 absent"
+  "10.0.61259.0  67c7c14424d61b5b  installed"
+  "10.0.62615.0  67c7c14424d61b5b  installed"
+  "10.0.61258.0  67c7c14424d61b5b  absent"
+  "10.1.61259.0  67c7c14424d61b5b  absent"
+  "10.0.61259.0  0123456789abcdef  absent"
+)
+for row in "${assembly_cases[@]}"; do
+  read -r version token expect <<<"$row"
+  kzo_wine_remove_simconnect
+  [ "$version" = none ] || kzo_wine_install_simconnect "$programs/standin/SimConnect.dll" "$version" "$token"
+  name="assembly-$version"
+  [ "$token" = - ] || [ "$token" = "$KZO_SIMCONNECT_TOKEN" ] || name+="-token-${token:0:4}"
+  run "$name" 30 "$programs/assembly_checks.exe" "$module" --expect "$expect"
+done
+kzo_wine_remove_simconnect
+
+# compare NAME WINDOWS_OUTPUT POSIX_OUTPUT KNOWN: the two dumps line by line (a line is a query,
+# " -> ", the answer); queries listed in KNOWN are left out. Lists every difference.
+compare() {
+  local name=$1 windows=$2 posix=$3 known=$4
+  ran=$((ran + 1))
+  local report=$logs/$name.diff rc=0
+  awk -v known="$known" '
+    BEGIN { while ((getline line < known) > 0) { if (line ~ /^#/ || line == "") continue; sub(/ # .*/, "", line); skip[line] = 1 } }
+    FNR == NR { win[FNR] = $0; nw = FNR; next }
+    { np = FNR; posix[FNR] = $0 }
+    END {
+      n = nw > np ? nw : np; differ = 0
+      if (n == 0) { print "no output from either side"; exit 1 }
+      for (i = 1; i <= n; ++i) {
+        w = win[i]; p = posix[i]; q = w; sub(/ -> .*/, "", q)
+        if (w == p || (q in skip)) continue
+        ++differ
+        a = w; sub(/^.* -> /, "", a); b = p; sub(/^.* -> /, "", b)
+        printf "  %s\n      windows: %s\n      posix:   %s\n", q, a, b
+      }
+      printf "%d of %d queries differ\n", differ, n
+      exit differ != 0
+    }' "$windows" "$posix" >"$report" || rc=$?
+  if [ "$rc" = 0 ]; then
+    printf 'PASS %-30s %s\n' "$name" "$(tail -n 1 "$report")"
+  else
+    printf 'FAIL %-30s %s (all in %s)\n' "$name" "$(tail -n 1 "$report")" "$report"
+    head -n 60 "$report"
+    failed+=("$name")
+  fi
+}
+
+# The POSIX profile reader against the system's on the INI corpus.
+corpus=tests/wine/data/ini
+names=$(cd "$corpus" && ls -- *.ini)
+# shellcheck disable=SC2086
+kzo_wine_run 120 "$programs/profile_dump.exe" "$(kzo_wine_path "$corpus")\\" $names | tr -d '\r' >"$logs/profile.windows" || true
+# shellcheck disable=SC2086
+build/native/tests/wine/profile_dump "$corpus/" $names >"$logs/profile.posix" || true
+compare profile-corpus "$logs/profile.windows" "$logs/profile.posix" tests/wine/profile_known_differences.txt
+
+# The POSIX WAV reader against the multimedia-I/O one, on our corpus and the reader's own seeds.
+for row in "wave-corpus tests/wine/data/wav" "wave-reader-seeds tests/wave/fuzz/corpus"; do
+  read -r name corpus <<<"$row"
+  names=$(cd "$corpus" && ls -- *.wav)
+  # shellcheck disable=SC2086
+  kzo_wine_run 120 "$programs/wave_dump.exe" "$(kzo_wine_path "$corpus")\\" $names | tr -d '\r' >"$logs/$name.windows" || true
+  # shellcheck disable=SC2086
+  build/native/tests/wine/wave_dump "$corpus/" $names >"$logs/$name.posix" || true
+  compare "$name" "$logs/$name.windows" "$logs/$name.posix" tests/wine/wave_known_differences.txt
+done
+
+elapsed=$(($(date +%s) - start))
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "Wine suite: ${#failed[@]} of $ran programs failed (${failed[*]}), ${elapsed}s; logs in $logs" >&2
+  exit 1
+fi
+echo "Wine suite: $ran programs passed in ${elapsed}s"

@@ -1,0 +1,161 @@
+// Audio error reports: texts, facility and error id, captions, and the multimedia error table.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "audio/audio_report.h"
+#include "audio/gauge_sound.h"
+#include "audio_test_support.h"
+#include "config/sound_slot_table.h"
+#include "gauge/module_state.h"
+#include "simlink/host_version.h"
+
+namespace {
+
+// This build has no system message tables: every report takes the multimedia table's text.
+struct cReportCase {
+  const char* name;
+  int32_t code;
+  std::string slotText;     // ReportSlotAudioError for slot 1 ("Sound\\engine.wav", command 3)
+  std::string locatedText;  // ReportError(code, 12, u"C:\\snd\\a.wav")
+};
+
+const cReportCase kReportCases[] = {
+    {"DirectSound code", static_cast<int32_t>(0x88780078u),
+     "DirectSound Error\nFacility 2168\nError ID 120\nMMSystem - Unspecified Error\nFull Error Code 0x88780078\n\n"
+     "Sound Sound\\engine.wav\nAction 3",
+     "DirectSound Error\nMMSystem - Unspecified Error\nFull Error Code 0x88780078\nLocation 12\nFile: C:\\snd\\a.wav"},
+    {"out of memory", static_cast<int32_t>(0x8007000Eu),
+     "Error Encountered\nFacility 7\nError ID 14\nMMSystem - Unspecified Error\nFull Error Code 0x8007000e\n\n"
+     "Sound Sound\\engine.wav\nAction 3",
+     "Error Encountered\nMMSystem - Unspecified Error\nFull Error Code 0x8007000e\nLocation 12\nFile C:\\snd\\a.wav"},
+    {"status value 1", 1,
+     "Error Encountered\nFacility 0\nError ID 1\nMMSYSERR_ERROR: unspecified error\nFull Error Code 0x1\n\n"
+     "Sound Sound\\engine.wav\nAction 3",
+     "Error Encountered\nMMSYSERR_ERROR: unspecified error\nFull Error Code 0x1\nLocation 12\nFile C:\\snd\\a.wav"},
+    {"chunk not found", 265,
+     "Error Encountered\nFacility 0\nError ID 265\nMMIOERR_CHUNKNOTFOUND: chunk not found\nFull Error Code 0x109\n\n"
+     "Sound Sound\\engine.wav\nAction 3",
+     "Error Encountered\nMMIOERR_CHUNKNOTFOUND: chunk not found\nFull Error Code 0x109\nLocation 12\nFile C:\\snd\\a.wav"},
+    {"facility bits 16 to 28 only", static_cast<int32_t>(0xE8780096u),
+     "DirectSound Error\nFacility 2168\nError ID 150\nMMSystem - Unspecified Error\nFull Error Code 0xe8780096\n\n"
+     "Sound Sound\\engine.wav\nAction 3",
+     "DirectSound Error\nMMSystem - Unspecified Error\nFull Error Code 0xe8780096\nLocation 12\nFile: C:\\snd\\a.wav"},
+    {"unknown code", 0x1234,
+     "Error Encountered\nFacility 0\nError ID 4660\nMMSystem - Unspecified Error\nFull Error Code 0x1234\n\n"
+     "Sound Sound\\engine.wav\nAction 3",
+     "Error Encountered\nMMSystem - Unspecified Error\nFull Error Code 0x1234\nLocation 12\nFile C:\\snd\\a.wav"},
+};
+
+class AudioReport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetFrameState();
+    slots[1].soundFile.Set("Sound\\engine.wav");
+    slots[1].lastCommand = 3;
+    slotTable.slots = slots;
+    slotTable.maxSounds = 1;
+    frame.currentSlot = 1;
+    frame.modulePath.Set("C:\\Sim\\Gauges\\kzo_fsx_xml_sound.gau");
+    hostVersion.reportCaption.Set("C:\\Sim\\Gauges\\kzo_fsx_xml_sound.gau");
+  }
+  void TearDown() override {
+    slotTable.slots = nullptr;
+    slotTable.maxSounds = 0;
+    hostVersion.reportCaption.Clear();
+    ResetFrameState();
+  }
+  cSoundSlot slots[2]{};
+  cBoxCapture capture;
+};
+
+}  // namespace
+
+TEST_F(AudioReport, TextsByCode) {
+  for (const cReportCase& c : kReportCases) {
+    SCOPED_TRACE(c.name);
+    capture.boxes.clear();
+    frame.lastResult = c.code;
+    ReportSlotAudioError();
+    cGaugeSoundClass::ReportError(c.code, 12, u"C:\\snd\\a.wav");
+    ASSERT_EQ(capture.boxes.size(), 2u);
+    EXPECT_EQ(capture.boxes[0].text, c.slotText);
+    EXPECT_EQ(capture.boxes[0].caption, "C:\\Sim\\Gauges\\kzo_fsx_xml_sound.gau");
+    EXPECT_EQ(capture.boxes[1].text, c.locatedText);
+    for (const cShownBox& box : capture.boxes) EXPECT_EQ(box.icon, 1);
+  }
+}
+
+TEST_F(AudioReport, LocatedReportWithoutFileOrCaption) {
+  hostVersion.reportCaption.Clear();
+  cGaugeSoundClass::ReportError(265, 8, u"");
+  cGaugeSoundClass::ReportError(265, 8, nullptr);
+  ASSERT_EQ(capture.boxes.size(), 2u);
+  for (const cShownBox& box : capture.boxes) {
+    EXPECT_EQ(box.text, "Error Encountered\nMMIOERR_CHUNKNOTFOUND: chunk not found\nFull Error Code 0x109\nLocation 8\nFile ");
+    EXPECT_EQ(box.caption, "cGaugeSoundClass");
+  }
+}
+
+TEST_F(AudioReport, SlotReportWithoutTableShowsNoSound) {
+  slotTable.slots = nullptr;
+  frame.lastResult = 1;
+  ReportSlotAudioError();
+  frame.lastResult = 1;
+  slotTable.slots = slots;
+  frame.currentSlot = 7;  // past the table
+  ReportSlotAudioError();
+  ASSERT_EQ(capture.boxes.size(), 2u);
+  for (const cShownBox& box : capture.boxes) {
+    EXPECT_EQ(box.text, "Error Encountered\nFacility 0\nError ID 1\nMMSYSERR_ERROR: unspecified error\nFull Error Code 0x1\n\n"
+                        "Sound \nAction 0");
+  }
+}
+
+TEST(MultimediaErrorTable, TextsByCode) {
+  const std::pair<int32_t, const char*> cases[] = {
+      {1, "MMSYSERR_ERROR: unspecified error"},
+      {12, "MMSYSERR_HANDLEBUSY: handle being used simultaneously on another thread eg callback"},
+      {21, "MMSYSERR_MOREDATA: more data to be returned"},
+      {33, "WAVERR_STILLPLAYING: still something playing"},
+      {35, "WAVERR_SYNC: device is synchronous"},
+      {64, "MIDIERR_UNPREPARED: header not prepared"},
+      {71, "MIDIERR_DONT_CONTINUE: thru device 'eating' a message"},
+      {97, "TIMERR_NOCANDO: request not completed"},
+      {129, "TIMERR_STRUCT: time struct size"},
+      {165, "JOYERR_PARMS: bad parameters"},
+      {167, "JOYERR_UNPLUGGED: joystick is unplugged"},
+      {257, "MMIOERR_FILENOTFOUND: file not found"},
+      {265, "MMIOERR_CHUNKNOTFOUND: chunk not found"},
+      {266, "MMIOERR_UNBUFFERED"},
+      {272, "MMIOERR_INVALIDFILE: default file error"},
+      {1024, "MIXERR_INVALLINE"},
+      {1026, "MIXERR_INVALVALUE"},
+      {0, "MMSystem - Unspecified Error"},
+      {22, "MMSystem - Unspecified Error"},
+      {36, "MMSystem - Unspecified Error"},
+      {96, "MMSystem - Unspecified Error"},
+      {273, "MMSystem - Unspecified Error"},
+      {1027, "MMSystem - Unspecified Error"},
+      {-1, "MMSystem - Unspecified Error"},
+  };
+  for (const auto& [code, text] : cases) EXPECT_STREQ(MultimediaErrorText(code), text) << code;
+}
+
+TEST(MultimediaErrorTable, HoldsFiftySixCodes) {
+  int known = 0;
+  for (int32_t code = -100; code < 5000; ++code) {
+    if (std::string(MultimediaErrorText(code)) != "MMSystem - Unspecified Error") ++known;
+  }
+  EXPECT_EQ(known, 56);
+}
+
+TEST(ErrorCode, FacilityAndId) {
+  const struct {
+    uint32_t code, facility, id;
+  } cases[] = {{0x88780078u, 2168, 120}, {0x8007000Eu, 7, 14}, {1, 0, 1}, {0xFFFFFFFFu, 0x1FFF, 0xFFFF}, {0x0878000Au, 2168, 10}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ErrorFacility(static_cast<int32_t>(c.code)), c.facility) << std::hex << c.code;
+    EXPECT_EQ(ErrorId(static_cast<int32_t>(c.code)), c.id) << std::hex << c.code;
+  }
+}

@@ -1,0 +1,269 @@
+// Loads the Windows gauge file in the substitute host as the simulator does and checks its life
+// cycle on a real Win32 implementation: records, exports, version published, start-up timer,
+// timer message, a second run.
+//
+// usage: gauge_host_checks MODULE_PATH --expect-version MAJOR MINOR BUILD
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "subst_host/host.h"
+#include "win32/host_system_win32.h"
+#include "win32_probe.h"
+
+using subst_host::cSubstHost;
+
+namespace {
+
+constexpr const char* kUpdateMarker = "Old Volume Control";  // read once at the start of every update
+constexpr uint32_t kTickWaitMs = 3000;  // bound for a few ticks of the 55 ms timer
+constexpr uint32_t kQuietWaitMs = 250;  // more than four periods in which no tick may come
+const char* const kVersionVars[] = {"FSVersionMajor", "FSVersionMinor", "FSVersionBuild"};
+
+struct cExpectedVersion {
+  double major = 0, minor = 0, build = 0;
+};
+
+struct cParameterCase {
+  const char* label;
+  const char* parameter;  // null: the gauge has no parameter string
+  uint32_t boxHoldMs;     // how long each message box stays open, as a reading user keeps it
+};
+
+// A box held open for longer than the timer's period lets ticks run from the box's modal loop.
+const cParameterCase kParameterCases[] = {
+    {"text parameter", "Z:\\nowhere\\kzo_absent.ini", 0},
+    {"empty parameter", "", 0},
+    {"no parameter", nullptr, 0},
+    {"boxes held open", "Z:\\nowhere\\kzo_held.ini", 200},
+};
+
+subst_host::cNameCalls CallsOf(const cSubstHost& host, const char* name) {
+  auto it = host.Calls().byName.find(name);
+  return it != host.Calls().byName.end() ? it->second : subst_host::cNameCalls{};
+}
+
+uint32_t Updates(const cSubstHost& host) { return CallsOf(host, kUpdateMarker).gets; }
+
+// Lets real time pass in the host's message loop until `count` updates have run; the timer ticks seen.
+int PumpUntilUpdates(cSubstHost& host, uint32_t count) {
+  int ticks = 0;
+  for (uint32_t waited = 0; Updates(host) < count && waited < kTickWaitMs; waited += 20) ticks += host.AdvanceTime(20);
+  return ticks;
+}
+
+// Boxes without an icon whose text is the module's path: the timer's message.
+std::vector<subst_host::cMessageBox> TimerBoxes(const cSubstHost& host, const std::string& modulePath) {
+  std::vector<subst_host::cMessageBox> found;
+  for (const subst_host::cMessageBox& box : host.MessageBoxes())
+    if (box.icon == 0 && box.text == modulePath) found.push_back(box);
+  return found;
+}
+
+bool ElementCountsAre(const cSubstHost& host, std::vector<uint32_t> want, std::string& seen) {
+  seen.clear();
+  bool ok = true;
+  for (int op = 0; op < subst_host::ElementOpCount; ++op) {
+    seen += std::to_string(host.Calls().elements[op]) + " ";
+    ok = ok && host.Calls().elements[op] == want[static_cast<size_t>(op)];
+  }
+  return ok;
+}
+
+void CheckRecords(cChecks& checks, cSubstHost& host) {
+  const cModuleLinkage* l = host.Linkage();
+  checks.Expect(l->identification == 0x13 && l->version == 0x900 && l->reserved12 == 0 && l->reserved16 == 0,
+                "Linkage words", "identification %#x version %#x", l->identification, l->version);
+  checks.Expect(l->moduleInit != nullptr && l->moduleDeinit != nullptr, "Linkage names init and deinit");
+  checks.Expect(l->gauges[0] != nullptr && l->gauges[1] == nullptr, "Linkage lists one gauge");
+  const cGaugeHeader* g = l->gauges[0];
+  if (g == nullptr) return;
+  checks.Expect(g->version == 800 && g->name != nullptr && std::strcmp(g->name, "Sound") == 0 && g->size == 10 &&
+                    g->callback != nullptr,
+                "gauge header", "version %u name %s size %u", g->version, g->name ? g->name : "(null)", g->size);
+  const cRootElement* root = g->elementList != nullptr ? g->elementList[0] : nullptr;
+  checks.Expect(root != nullptr && root->kind == 0 && root->bitmapId == 256 && root->gauge == g &&
+                    root->imageFlags == 0x83,
+                "root element");
+  auto* imports = static_cast<const cModuleImportTable*>(host.ModuleSymbol("ImportTable"));
+  checks.Expect(imports->entries[0].id == kImportPanelsId &&
+                    imports->entries[0].table == &host.Table() &&
+                    imports->entries[1].id == 0 && imports->entries[1].table == nullptr,
+                "ImportTable holds the host table, then the end", "ids %u %u", imports->entries[0].id,
+                imports->entries[1].id);
+}
+
+void CheckVersion(cChecks& checks, const cSubstHost& host, const cExpectedVersion& want, const char* when) {
+  double major = host.Get("FSVersionMajor"), minor = host.Get("FSVersionMinor"), build = host.Get("FSVersionBuild");
+  char name[96];
+  std::snprintf(name, sizeof name, "%s publishes the host version", when);
+  checks.Expect(major == want.major && minor == want.minor && build == want.build, name,
+                "got %g.%g.%g, want %g.%g.%g", major, minor, build, want.major, want.minor, want.build);
+}
+
+bool VersionRegistrations(const cSubstHost& host, uint32_t each) {
+  bool ok = true;
+  for (const char* v : kVersionVars) ok = ok && CallsOf(host, v).registers == each;
+  return ok;
+}
+
+// The host's box capture, which every message check relies on: caption, text and icon of boxes
+// of this thread, each answered so that the call returns.
+void CheckBoxCapture(cChecks& checks) {
+  checks.Prefix("host: ");
+  struct cBoxCase {
+    const char* text;
+    const char* caption;
+    bool warning;
+  };
+  const cBoxCase cases[] = {{"plain text", "plain caption", false},
+                            {"warning text\nsecond line", "", true},
+                            {"", "empty text", false}};
+  cSubstHost host;
+  for (const cBoxCase& c : cases) wine_probe::ShowBox(c.text, c.caption, c.warning);
+  bool ok = host.MessageBoxes().size() == std::size(cases);
+  for (size_t i = 0; ok && i < std::size(cases); ++i) {
+    const subst_host::cMessageBox& box = host.MessageBoxes()[i];
+    ok = box.text == cases[i].text && box.caption == cases[i].caption && box.icon == (cases[i].warning ? 1 : 0);
+  }
+  std::string seen;
+  for (const subst_host::cMessageBox& box : host.MessageBoxes())
+    seen += "[" + box.caption + "|" + box.text + "|" + std::to_string(box.icon) + "]";
+  checks.Expect(ok, "message boxes are captured with caption, text and icon, and answered", "%s", seen.c_str());
+}
+
+void RunCase(cChecks& checks, const std::string& modulePath, const cParameterCase& c, const cExpectedVersion& want,
+             bool checkExports) {
+  checks.Prefix(std::string(c.label) + ": ");
+  subst_host::cHostOptions options;
+  options.echoMessageBoxes = std::getenv("KZO_ECHO_BOXES") != nullptr;
+  cSubstHost host(options);
+  subst_host::sys::HoldMessageBoxes(c.boxHoldMs);
+  host.Set(kUpdateMarker, 0.0);
+  if (!checks.Expect(host.Load(modulePath), "module loads", "%s", host.LastError().c_str())) return;
+  void* module = wine_probe::LoadedModule(modulePath);
+  std::string loadedPath = wine_probe::ModuleFileName(module);
+
+  if (checkExports) {
+    std::vector<std::string> names = wine_probe::ExportedNames(module);
+    std::sort(names.begin(), names.end());
+    std::string all;
+    for (const std::string& n : names) all += n + " ";
+    checks.Expect(names == std::vector<std::string>{"ImportTable", "Linkage"}, "exports exactly Linkage and ImportTable",
+                  "exports: %s", all.c_str());
+  }
+  CheckRecords(checks, host);
+  cGaugeHeader* gauge = host.Gauge();
+  if (gauge == nullptr || gauge->elementList == nullptr) return;
+  cRootElement* root = gauge->elementList[0];
+
+  host.Init();
+  CheckVersion(checks, host, want, "init");
+  checks.Expect(VersionRegistrations(host, 1), "init registers each version variable once");
+
+  host.CreateGauge(c.parameter);
+  host.ConnectWindow();
+  std::string seen;
+  checks.Expect(ElementCountsAre(host, {1, 1, 1, 0, 0, 0, 0}, seen) && host.Calls().lastElement == root &&
+                    host.Calls().lastElementArgument == subst_host::kElementArgument,
+                "query, install and initialise reach the host with the root element", "counts %s", seen.c_str());
+
+  // Until the first before-update service the start-up timer runs the updates.
+  int ticks = PumpUntilUpdates(host, Updates(host) + 3);
+  uintptr_t timerId = subst_host::sys::LastThreadTimerId();
+  // Ticks that come while a box is open run from the box's loop, so this loop sees fewer of them.
+  checks.Expect(Updates(host) >= 3 && ticks >= 1, "the start-up timer drives updates", "%u updates, %d ticks",
+                Updates(host), ticks);
+
+  std::vector<subst_host::cMessageBox> timerBoxes = TimerBoxes(host, loadedPath);
+  if (c.parameter != nullptr) {
+    bool once = checks.Expect(timerBoxes.size() == 1 && timerBoxes[0].caption == c.parameter,
+                  "the timer message shows the module path once, captioned with the parameter",
+                  "%zu boxes, first caption '%s'", timerBoxes.size(),
+                  timerBoxes.empty() ? "" : timerBoxes[0].caption.c_str());
+    for (const subst_host::cMessageBox& box : host.MessageBoxes())
+      if (!once) std::printf("     box at %llu ms [%s] %s\n", static_cast<unsigned long long>(box.timeMs), box.caption.c_str(),
+                  box.text.c_str());
+  } else {
+    checks.Expect(timerBoxes.empty(), "no timer message without a parameter string", "%zu boxes", timerBoxes.size());
+  }
+
+  host.ClearRecords();
+  host.Update();
+  checks.Expect(Updates(host) == 1, "a before-update service runs one update", "%u updates", Updates(host));
+  checks.Expect(timerId != 0 && !subst_host::sys::KillThreadTimer(timerId),
+                "the first before-update service stops the timer", "timer %#lx", static_cast<unsigned long>(timerId));
+  ticks = host.AdvanceTime(kQuietWaitMs);
+  checks.Expect(ticks == 0 && Updates(host) == 1, "no timer update after it", "%d ticks, %u updates", ticks,
+                Updates(host));
+  host.Update();
+  host.Draw();
+  host.Update();
+  checks.Expect(Updates(host) == 3, "each before-update service runs one update", "%u updates", Updates(host));
+  host.DestroyGauge();
+  checks.Expect(ElementCountsAre(host, {0, 0, 0, 3, 0, 1, 1}, seen) && host.Calls().lastElement == root,
+                "update, draw and kill reach the host with the root element", "counts %s", seen.c_str());
+
+  host.Deinit();
+  checks.Expect(host.KeyHandlerCount() == 0, "no key handler left after deinit", "%zu handlers",
+                host.KeyHandlerCount());
+
+  // A second run in the same process: the probe publishes again without registering anew.
+  for (const char* v : kVersionVars) host.Set(v, -1.0);
+  host.ClearRecords();
+  host.Init();
+  CheckVersion(checks, host, want, "second init");
+  checks.Expect(VersionRegistrations(host, 0), "second init registers no version variable again");
+  ticks = PumpUntilUpdates(host, Updates(host) + 2);
+  checks.Expect(Updates(host) >= 2 && ticks >= 1, "the start-up timer runs again after a second init",
+                "%u updates, %d ticks", Updates(host), ticks);
+  checks.Expect(TimerBoxes(host, loadedPath).empty(), "the timer message is not shown again while loaded");
+  timerId = subst_host::sys::LastThreadTimerId();
+  host.Deinit();
+  checks.Expect(timerId != 0 && !subst_host::sys::KillThreadTimer(timerId), "deinit stops the timer");
+  uint32_t updatesAfterDeinit = Updates(host);
+  ticks = host.AdvanceTime(kQuietWaitMs / 2);
+  checks.Expect(ticks == 0 && Updates(host) == updatesAfterDeinit, "no timer update after deinit", "%d ticks", ticks);
+
+  host.Unload();
+  checks.Expect(wine_probe::LoadedModule(modulePath) == nullptr, "FreeLibrary unloads the module");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s MODULE_PATH --expect-version MAJOR MINOR BUILD\n", argv[0]);
+    return 2;
+  }
+  std::string modulePath = argv[1];
+  cExpectedVersion want;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--expect-version") == 0 && i + 3 < argc) {
+      want = {std::atof(argv[i + 1]), std::atof(argv[i + 2]), std::atof(argv[i + 3])};
+      i += 3;
+    } else {
+      std::fprintf(stderr, "unknown argument %s\n", argv[i]);
+      return 2;
+    }
+  }
+
+  uint16_t own[4] = {};
+  if (wine_probe::OwnFileVersion(own))
+    std::printf("host executable version %u.%u.%u.%u\n", own[0], own[1], own[2], own[3]);
+  else
+    std::printf("host executable without version data\n");
+
+  cChecks checks;
+  CheckBoxCapture(checks);
+  bool first = true;
+  for (const cParameterCase& c : kParameterCases) {
+    RunCase(checks, modulePath, c, want, first);
+    first = false;
+  }
+  return checks.Finish();
+}

@@ -1,0 +1,113 @@
+// The part of the GoogleTest interface our suites use (TEST, TEST_F, EXPECT/ASSERT _EQ and _NE,
+// GTEST_SKIP, fixtures), for the Windows test programs: GoogleTest is not built for MinGW here.
+// Each test prints its result; the program's exit code says whether any failed.
+#pragma once
+#pragma GCC system_header
+
+#include <cstdint>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <type_traits>
+
+namespace testing {
+
+class Test {
+ public:
+  virtual ~Test() = default;
+  virtual void SetUp() {}
+  virtual void TearDown() {}
+  virtual void TestBody() = 0;
+};
+
+}  // namespace testing
+
+namespace mini_gtest {
+
+class Message {
+ public:
+  template <class T>
+  Message& operator<<(const T& value) {
+    text_ << value;
+    return *this;
+  }
+  std::string Text() const { return text_.str(); }
+
+ private:
+  std::ostringstream text_;
+};
+
+// A failed check: `Reporter = Message() << ...` records it (the assignment gives void, so an
+// ASSERT can `return` it from a void function, as GoogleTest's do).
+struct Reporter {
+  const char* file;
+  int line;
+  std::string what;
+  bool skip;
+  void operator=(const Message& message) const;
+};
+
+struct cResult {
+  bool ok;
+  std::string text;
+};
+
+template <class T>
+std::string Show(const T& v) {
+  std::ostringstream s;
+  if constexpr (std::is_same_v<T, std::nullptr_t>) {
+    s << "nullptr";
+  } else if constexpr (std::is_same_v<T, bool>) {
+    s << (v ? "true" : "false");
+  } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
+    auto n = static_cast<long long>(v);
+    s << n << " (0x" << std::hex << (static_cast<unsigned long long>(n) & 0xFFFFFFFFull) << ")";
+  } else if constexpr (std::is_pointer_v<T>) {
+    s << static_cast<const void*>(v);
+  } else {
+    s << v;
+  }
+  return s.str();
+}
+
+template <class A, class B>
+cResult Compare(bool equal, const char* ta, const char* tb, const A& a, const B& b) {
+  bool same = a == b;
+  if (same == equal) return {true, {}};
+  return {false, std::string(equal ? "expected equal: " : "expected different: ") + ta + " is " + Show(a) +
+                     (equal ? ", " : ", and ") + tb + " is " + Show(b)};
+}
+
+void Register(const char* suite, const char* name, std::function<testing::Test*()> make);
+
+}  // namespace mini_gtest
+
+#define MINI_GTEST_CHECK_(equal, a, b, on_failure)                                                      \
+  switch (0)                                                                                            \
+  case 0:                                                                                               \
+  default:                                                                                              \
+    if (const ::mini_gtest::cResult mini_result_ = ::mini_gtest::Compare(equal, #a, #b, (a), (b));      \
+        mini_result_.ok)                                                                                \
+      ;                                                                                                 \
+    else                                                                                                \
+      on_failure ::mini_gtest::Reporter{__FILE__, __LINE__, mini_result_.text, false} = ::mini_gtest::Message()
+
+#define EXPECT_EQ(a, b) MINI_GTEST_CHECK_(true, a, b, )
+#define EXPECT_NE(a, b) MINI_GTEST_CHECK_(false, a, b, )
+#define ASSERT_EQ(a, b) MINI_GTEST_CHECK_(true, a, b, return)
+#define ASSERT_NE(a, b) MINI_GTEST_CHECK_(false, a, b, return)
+#define GTEST_SKIP() return ::mini_gtest::Reporter{__FILE__, __LINE__, "skipped", true} = ::mini_gtest::Message()
+
+#define MINI_GTEST_TEST_(suite, name, base)                                                          \
+  class suite##_##name##_Test : public base {                                                        \
+   public:                                                                                           \
+    void TestBody() override;                                                                        \
+  };                                                                                                 \
+  [[maybe_unused]] static const bool suite##_##name##_registered = [] {                              \
+    ::mini_gtest::Register(#suite, #name, [] { return static_cast<::testing::Test*>(new suite##_##name##_Test); }); \
+    return true;                                                                                     \
+  }();                                                                                               \
+  void suite##_##name##_Test::TestBody()
+
+#define TEST(suite, name) MINI_GTEST_TEST_(suite, name, ::testing::Test)
+#define TEST_F(fixture, name) MINI_GTEST_TEST_(fixture, name, fixture)
