@@ -329,6 +329,8 @@ INSTANTIATE_TEST_SUITE_P(
         cRunCase{"LineAfterEnd", "at 1 end\nat 2 set a 1\n", {}, 2, {"@:2: nothing may follow \"end\""}},
         cRunCase{"MissingGaugeFile", "at 1 end\n", {"--gauge", "/nonexistent/kzo.gau"}, 2,
                  {"the gauge module file /nonexistent/kzo.gau does not exist"}},
+        cRunCase{"ModuleWithoutLinkage", "at 1 end\n", {"--gauge", KZO_NOT_A_GAUGE}, 2,
+                 {"the module exports no Linkage or no ImportTable"}},
         cRunCase{"UnknownOption", "at 1 end\n", {"--bogus"}, 2, {"unknown option \"--bogus\""}},
         cRunCase{"BadHostVersion", "at 1 end\n", {"--host-version", "10.0"}, 2, {"--host-version: \"10.0\""}}),
     [](const ::testing::TestParamInfo<cRunCase>& info) { return std::string(info.param.name); });
