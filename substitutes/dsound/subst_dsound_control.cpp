@@ -1,5 +1,4 @@
 // Software DirectSound: the one state, the host clock that drives it, and the control interface.
-#include <cstdlib>
 #include <cstring>
 
 #include "subst_dsound_state.h"
@@ -126,27 +125,17 @@ void cState::Forget(cBuffer* buffer) {
 
 namespace {
 cState* liveState = nullptr;
-bool clockHooked = false;
 
 // The library can be unloaded with the module that loaded it while the substitute system stays:
 // its clock must not keep calling into unmapped code.
-void UnhookClock() {
-  if (!clockHooked) return;
-  clockHooked = false;
-  winsys_remove_clock_listener(OnClock, liveState);
+__attribute__((destructor)) void UnhookClock() {
+  if (liveState != nullptr) winsys_remove_clock_listener(OnClock, liveState);
 }
 }  // namespace
 
 cState& State() {
   // Never destroyed: objects the module still holds at exit stay callable.
-  if (liveState == nullptr) {
-    liveState = new cState;
-    clockHooked = true;
-    // Registered after the substitute system's clock came to exist, so that it runs before that
-    // clock is destroyed at exit; registered from this library, it also runs when the library is
-    // unloaded earlier.
-    std::atexit(UnhookClock);
-  }
+  if (liveState == nullptr) liveState = new cState;
   return *liveState;
 }
 
