@@ -64,7 +64,7 @@ void MixBuffer(cBuffer& b, uint32_t outputRate, double* mix, size_t n) {
   const double left = volume * (b.pan > 0 ? Attenuation(-b.pan) : 1.0);
   const double right = volume * (b.pan < 0 ? Attenuation(b.pan) : 1.0);
   for (size_t i = 0; i < n && b.playing; ++i) {
-    double a[2];
+    double a[2] = {0.0, 0.0};
     double c[2] = {0.0, 0.0};
     ReadFrame(b, b.position, a);
     if (b.fraction != 0) {
