@@ -1,0 +1,12 @@
+// Counts the calls of the global operator new (every form) made anywhere in the benchmark process.
+#pragma once
+
+#include <cstdint>
+
+// Calls of operator new since the process started; the benchmarks take differences.
+uint64_t AllocationCount() noexcept;
+
+// While armed, each allocation also prints a stack trace to stderr (to find where a steady-state
+// allocation comes from: KZO_BENCH_TRACE_ALLOCATIONS=1).
+void TraceAllocations(bool armed) noexcept;
+bool AllocationTracingWanted() noexcept;
