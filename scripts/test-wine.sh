@@ -58,10 +58,37 @@ for row in "${host_versions[@]}"; do
   run "host-$version" 60 "$programs/gauge_host_checks_$version.exe" "$module" --expect-version "$major" "$minor" "$build"
 done
 
+# Suites of the native build run on the win32 module, each in the host program of its version.
+# Left out under Wine: a missing simulator window cannot keep the audio from starting, because
+# Wine's DirectSound does not check the cooperative-level window.
+kzo_wine_remove_simconnect
+run simlink-module-v9 120 "$programs/simlink_module_tests_9.1.0.77.exe" \
+  --gtest_filter='SimLinkModule.*-SimLinkModule.AudioThatNeverStartsKeepsRepeatingTheStartUpBlock'
+# The substitute SimConnect as the side-by-side assembly, so the module's activation context finds it.
+kzo_wine_install_simconnect build/win32/substitutes/simconnect/lib/SimConnect.dll
+run simlink-module-v10-simconnect 120 "$programs/simlink_module_tests_10.0.61637.0.exe" \
+  --gtest_filter='SimLinkModuleWithSimConnect.*'
+kzo_wine_remove_simconnect
+
 # The audio device contract suite on Wine's DirectSound, played in real time (the paced capture):
 # on a plain null device Wine plays several times too fast for the suite's timing.
 KZO_WINE_CAPTURE=$(kzo_wine_paced "$logs/contract.raw") \
   run audio-device-contract 120 "$programs/audio_device_contract.exe"
+
+# Sound that Wine's DirectSound played: the scenario commands a tone through the module's
+# variables and prints what the capture must hold; the capture, in real time, is then measured.
+KZO_WINE_CAPTURE=$(kzo_wine_paced "$logs/sound.raw") \
+  run sound-scenario 120 "$programs/sound_scenario.exe" "$(kzo_wine_path "$KZO_WINE_ROOT/scenarios/sound")" "$module"
+ran=$((ran + 1))
+# shellcheck disable=SC2046
+if build/native/tests/wine/capture_levels "$logs/sound.raw" --reference -9.03 \
+     $(sed -n 's/^expect \([^\r]*\).*/\1/p' "$logs/sound-scenario.log") >"$logs/sound-capture.log" 2>&1; then
+  printf 'PASS %-30s %s\n' sound-capture "$(head -n 1 "$logs/sound-capture.log")"
+else
+  printf 'FAIL %-30s %s\n' sound-capture "$(head -n 1 "$logs/sound-capture.log")"
+  sed 's/^/     /' "$logs/sound-capture.log"
+  failed+=(sound-capture)
+fi
 
 # Installed stand-in assembly (version, public key token; "none") -> whether the module's manifest
 # finds it: the exact identity and a later build do, an earlier build, another minor version and

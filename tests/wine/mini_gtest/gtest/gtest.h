@@ -62,40 +62,79 @@ std::string Show(const T& v) {
   } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
     auto n = static_cast<long long>(v);
     s << n << " (0x" << std::hex << (static_cast<unsigned long long>(n) & 0xFFFFFFFFull) << ")";
+  } else if constexpr (std::is_pointer_v<T> && std::is_function_v<std::remove_pointer_t<T>>) {
+    s << reinterpret_cast<const void*>(v);
   } else if constexpr (std::is_pointer_v<T>) {
     s << static_cast<const void*>(v);
-  } else {
+  } else if constexpr (requires(std::ostream& o, const T& x) { o << x; }) {
     s << v;
+  } else if constexpr (requires(const T& x) { x.begin(); x.end(); }) {
+    s << "{";
+    const char* separator = "";
+    for (const auto& item : v) {
+      s << separator << Show(item);
+      separator = ", ";
+    }
+    s << "}";
+  } else {
+    s << "(a value that cannot be printed)";
   }
   return s.str();
 }
 
-template <class A, class B>
-cResult Compare(bool equal, const char* ta, const char* tb, const A& a, const B& b) {
-  bool same = a == b;
-  if (same == equal) return {true, {}};
-  return {false, std::string(equal ? "expected equal: " : "expected different: ") + ta + " is " + Show(a) +
-                     (equal ? ", " : ", and ") + tb + " is " + Show(b)};
+enum eRelation { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual };
+
+template <eRelation relation, class A, class B>
+cResult Compare(const char* ta, const char* tb, const A& a, const B& b) {
+  static const char* const kNames[] = {"==", "!=", "<", "<=", ">", ">="};
+  bool ok = false;
+  if constexpr (relation == Equal) ok = a == b;
+  if constexpr (relation == NotEqual) ok = a != b;
+  if constexpr (relation == Less) ok = a < b;
+  if constexpr (relation == LessOrEqual) ok = a <= b;
+  if constexpr (relation == Greater) ok = a > b;
+  if constexpr (relation == GreaterOrEqual) ok = a >= b;
+  if (ok) return {true, {}};
+  return {false, std::string("expected ") + ta + " " + kNames[relation] + " " + tb + ", but " + ta + " is " + Show(a) +
+                     " and " + tb + " is " + Show(b)};
+}
+
+inline cResult Truth(bool want, const char* text, bool value) {
+  if (value == want) return {true, {}};
+  return {false, std::string("expected ") + text + " to be " + (want ? "true" : "false")};
 }
 
 void Register(const char* suite, const char* name, std::function<testing::Test*()> make);
 
 }  // namespace mini_gtest
 
-#define MINI_GTEST_CHECK_(equal, a, b, on_failure)                                                      \
+// Each operand is evaluated once, as in GoogleTest.
+#define MINI_GTEST_RESULT_(result, on_failure)                                                          \
   switch (0)                                                                                            \
   case 0:                                                                                               \
   default:                                                                                              \
-    if (const ::mini_gtest::cResult mini_result_ = ::mini_gtest::Compare(equal, #a, #b, (a), (b));      \
-        mini_result_.ok)                                                                                \
+    if (const ::mini_gtest::cResult mini_result_ = (result); mini_result_.ok)                           \
       ;                                                                                                 \
     else                                                                                                \
       on_failure ::mini_gtest::Reporter{__FILE__, __LINE__, mini_result_.text, false} = ::mini_gtest::Message()
 
-#define EXPECT_EQ(a, b) MINI_GTEST_CHECK_(true, a, b, )
-#define EXPECT_NE(a, b) MINI_GTEST_CHECK_(false, a, b, )
-#define ASSERT_EQ(a, b) MINI_GTEST_CHECK_(true, a, b, return)
-#define ASSERT_NE(a, b) MINI_GTEST_CHECK_(false, a, b, return)
+#define MINI_GTEST_CMP_(relation, a, b, on_failure) \
+  MINI_GTEST_RESULT_(::mini_gtest::Compare<::mini_gtest::relation>(#a, #b, (a), (b)), on_failure)
+
+#define EXPECT_EQ(a, b) MINI_GTEST_CMP_(Equal, a, b, )
+#define EXPECT_NE(a, b) MINI_GTEST_CMP_(NotEqual, a, b, )
+#define EXPECT_LT(a, b) MINI_GTEST_CMP_(Less, a, b, )
+#define EXPECT_LE(a, b) MINI_GTEST_CMP_(LessOrEqual, a, b, )
+#define EXPECT_GT(a, b) MINI_GTEST_CMP_(Greater, a, b, )
+#define EXPECT_GE(a, b) MINI_GTEST_CMP_(GreaterOrEqual, a, b, )
+#define ASSERT_EQ(a, b) MINI_GTEST_CMP_(Equal, a, b, return)
+#define ASSERT_NE(a, b) MINI_GTEST_CMP_(NotEqual, a, b, return)
+#define ASSERT_LT(a, b) MINI_GTEST_CMP_(Less, a, b, return)
+#define ASSERT_GE(a, b) MINI_GTEST_CMP_(GreaterOrEqual, a, b, return)
+#define EXPECT_TRUE(c) MINI_GTEST_RESULT_(::mini_gtest::Truth(true, #c, static_cast<bool>(c)), )
+#define EXPECT_FALSE(c) MINI_GTEST_RESULT_(::mini_gtest::Truth(false, #c, static_cast<bool>(c)), )
+#define ASSERT_TRUE(c) MINI_GTEST_RESULT_(::mini_gtest::Truth(true, #c, static_cast<bool>(c)), return)
+#define ASSERT_FALSE(c) MINI_GTEST_RESULT_(::mini_gtest::Truth(false, #c, static_cast<bool>(c)), return)
 #define GTEST_SKIP() return ::mini_gtest::Reporter{__FILE__, __LINE__, "skipped", true} = ::mini_gtest::Message()
 
 #define MINI_GTEST_TEST_(suite, name, base)                                                          \
