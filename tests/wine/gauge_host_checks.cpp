@@ -247,11 +247,11 @@ void RunCase(cChecks& checks, const std::string& modulePath, const cParameterCas
   if (c.parameter == nullptr) {
     bool takesDefault = want.major == 10 && want.build > 62000;
     checks.Expect(takesDefault ? HasDefaultSlots(host) : !HasAnySlot(host),
-                  takesDefault ? "no parameter: the default configuration after four draws"
-                               : "no parameter: no configuration is read",
+                  takesDefault ? "the default configuration after four draws"
+                               : "no configuration is read",
                   "slot 0 %s, KZOGlobals %s", host.Has("kzo_xml_id_00") ? "present" : "absent",
                   host.Has("KZOGlobals") ? "present" : "absent");
-    checks.Expect(Warnings(host).empty(), "no parameter: no warning");
+    checks.Expect(Warnings(host).empty(), "no warning without a parameter");
   }
   host.DestroyGauge();
   checks.Expect(ElementCountsAre(host, {0, 0, 0, 4, 0, 5, 1}, seen) && host.Calls().lastElement == root,
