@@ -47,8 +47,10 @@ struct cSystem {
 };
 
 cSystem& System() {
-  static cSystem system;
-  return system;
+  // Never destroyed: libraries that follow the clock unhook themselves when they are unloaded,
+  // which at exit comes after the destructors of function-local statics.
+  static cSystem* system = new cSystem;
+  return *system;
 }
 
 uint32_t CopyText(const std::string& text, char* buffer, uint32_t size) {

@@ -1,0 +1,422 @@
+// gaugebench as a user runs it: the example scenario, its mix, trace and timeline, failing and
+// malformed scenarios, check on broken configurations, and the shell.
+#include <expat.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct cResult {
+  int exitCode = -1;
+  std::string output;  // stdout and stderr together
+};
+
+std::string Quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// A fresh folder for the running test.
+fs::path WorkFolder() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+  std::replace(name.begin(), name.end(), '/', '_');
+  fs::path dir = fs::path(KZO_TOOLS_WORK) / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+cResult Bench(const std::vector<std::string>& args, const std::string& input = "") {
+  std::string command = Quote(KZO_GAUGEBENCH);
+  for (const std::string& a : args) command += " " + Quote(a);
+  if (!input.empty()) {
+    fs::create_directories(KZO_TOOLS_WORK);
+    const fs::path stdinFile = fs::path(KZO_TOOLS_WORK) / (std::to_string(std::hash<std::string>{}(input)) + ".in");
+    std::ofstream(stdinFile) << input;
+    command += " < " + Quote(stdinFile.string());
+  } else {
+    command += " < /dev/null";
+  }
+  command += " 2>&1";
+  cResult r;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return r;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, n);
+  int status = pclose(pipe);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+fs::path WriteScenario(const fs::path& dir, const std::string& text) {
+  fs::path p = dir / "test.scenario";
+  std::ofstream(p) << text;
+  return p;
+}
+
+cResult RunExample(const fs::path& out, const std::vector<std::string>& extra = {}) {
+  std::vector<std::string> args = {"run", KZO_EXAMPLE_SCENARIO, "--sim-root", KZO_EXAMPLE_SIM, "--out", out.string()};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return Bench(args);
+}
+
+// A 16-bit stereo WAV file as the bench writes it.
+struct cWav {
+  uint32_t rate = 0;
+  std::vector<int16_t> samples;
+
+  int Peak(double fromSeconds, double toSeconds) const {
+    size_t from = static_cast<size_t>(fromSeconds * rate) * 2;
+    size_t to = std::min(samples.size(), static_cast<size_t>(toSeconds * rate) * 2);
+    int peak = 0;
+    for (size_t i = from; i < to; ++i) peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+    return peak;
+  }
+};
+
+cWav ReadWav(const fs::path& path) {
+  cWav w;
+  std::string bytes = ReadText(path);
+  if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(36, 4, "data") != 0) return w;
+  std::memcpy(&w.rate, bytes.data() + 24, 4);
+  uint32_t size;
+  std::memcpy(&size, bytes.data() + 40, 4);
+  size = std::min<uint32_t>(size, static_cast<uint32_t>(bytes.size() - 44));
+  w.samples.resize(size / 2);
+  std::memcpy(w.samples.data(), bytes.data() + 44, w.samples.size() * 2);
+  return w;
+}
+
+struct cTraceRow {
+  double time;
+  std::string name, oldValue, newValue, writer;
+};
+
+std::vector<cTraceRow> ReadTrace(const fs::path& path) {
+  std::vector<cTraceRow> rows;
+  std::istringstream in(ReadText(path));
+  std::string line;
+  std::getline(in, line);  // header
+  while (std::getline(in, line)) {
+    std::vector<std::string> f;
+    std::string field;
+    bool quoted = false;
+    for (char c : line) {
+      if (c == '"') {
+        quoted = !quoted;
+      } else if (c == ',' && !quoted) {
+        f.push_back(field);
+        field.clear();
+      } else {
+        field += c;
+      }
+    }
+    f.push_back(field);
+    if (f.size() == 5) rows.push_back({std::stod(f[0]), f[1], f[2], f[3], f[4]});
+  }
+  return rows;
+}
+
+// --- The example scenario ------------------------------------------------------------------------
+
+TEST(ExampleScenario, PassesAndItsMixIsHeardWhereSoundsPlayAndSilentWhereStoppedOrMuted) {
+  const fs::path out = WorkFolder();
+  cResult r = RunExample(out);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find(", 0 failed;"), std::string::npos) << r.output;
+
+  const cWav mix = ReadWav(out / "mix.wav");
+  ASSERT_GT(mix.rate, 0u);
+  ASSERT_GE(mix.samples.size(), static_cast<size_t>(17.9 * mix.rate) * 2);
+  // Windows of the example scenario, a little inside the times its lines give.
+  struct cWindow {
+    double from, to;
+    bool heard;
+    const char* what;
+  };
+  const cWindow windows[] = {
+      {1.5, 1.9, true, "starter and idle loop"},
+      {6.6, 6.9, true, "idle loop alone"},
+      {7.2, 7.9, false, "simulation paused"},
+      {8.3, 8.9, true, "after the pause"},
+      {9.2, 9.9, false, "simulator sound off"},
+      {10.3, 10.9, true, "sound on again"},
+      {11.2, 11.9, false, "user mute"},
+      {12.3, 12.9, true, "user unmute"},
+      {17.2, 17.95, false, "every sound stopped"},
+  };
+  for (const cWindow& w : windows) {
+    const int peak = mix.Peak(w.from, w.to);
+    if (w.heard) {
+      EXPECT_GT(peak, 300) << w.what << " " << w.from << " to " << w.to << " s";
+    } else {
+      EXPECT_EQ(peak, 0) << w.what << " " << w.from << " to " << w.to << " s";
+    }
+  }
+  // The callout plays on the voice device only.
+  const cWav voice = ReadWav(out / "mix-voice.wav");
+  ASSERT_GT(voice.rate, 0u);
+  EXPECT_GT(voice.Peak(13.2, 14.0), 300);
+  EXPECT_EQ(voice.Peak(0.0, 12.9), 0);
+  EXPECT_EQ(voice.Peak(14.5, 17.9), 0);
+}
+
+TEST(ExampleScenario, TraceHoldsTheRoadOfOneSoundCommand) {
+  const fs::path out = WorkFolder();
+  cResult r = RunExample(out);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const std::vector<cTraceRow> rows = ReadTrace(out / "trace.csv");
+  ASSERT_FALSE(rows.empty());
+
+  // The scenario writes 1 into the starter's command variable...
+  auto play = std::find_if(rows.begin(), rows.end(), [](const cTraceRow& x) {
+    return x.name == "example_starter" && x.newValue == "1" && x.writer == "scenario";
+  });
+  ASSERT_NE(play, rows.end());
+  EXPECT_DOUBLE_EQ(play->time, 0.5);
+  // ...at the next update the module starts it and reports the volume it played at...
+  auto played = std::find_if(play, rows.end(), [](const cTraceRow& x) { return x.name == "kzo_volume_played"; });
+  ASSERT_NE(played, rows.end());
+  EXPECT_EQ(played->writer, "module");
+  EXPECT_EQ(played->newValue, "80");
+  EXPECT_GT(played->time, 0.5);
+  EXPECT_LT(played->time, 0.5 + 1.0 / 18 + 0.002);
+  // ...and once the 3 s whine has ended it writes 0 back.
+  auto ended = std::find_if(std::next(play), rows.end(), [](const cTraceRow& x) { return x.name == "example_starter"; });
+  ASSERT_NE(ended, rows.end());
+  EXPECT_EQ(ended->oldValue, "1");
+  EXPECT_EQ(ended->newValue, "0");
+  EXPECT_EQ(ended->writer, "module");
+  EXPECT_GE(ended->time, played->time + 3.0);
+  EXPECT_LT(ended->time, played->time + 3.0 + 2.0 / 18);
+}
+
+// Collects the classes of the SVG's groups while expat checks that the file is well-formed.
+struct cSvgScan {
+  std::string root;
+  int depth = 0;
+  std::vector<std::string> slotNumbers;
+  int mixRows = 0;
+};
+
+void StartElement(void* data, const XML_Char* name, const XML_Char** attributes) {
+  auto* scan = static_cast<cSvgScan*>(data);
+  if (scan->depth++ == 0) scan->root = name;
+  if (std::strcmp(name, "g") != 0) return;
+  std::string cls, slot;
+  for (int i = 0; attributes[i] != nullptr; i += 2) {
+    if (std::strcmp(attributes[i], "class") == 0) cls = attributes[i + 1];
+    if (std::strcmp(attributes[i], "data-slot") == 0) slot = attributes[i + 1];
+  }
+  if (cls == "slot") scan->slotNumbers.push_back(slot);
+  if (cls == "mix") ++scan->mixRows;
+}
+
+void EndElement(void* data, const XML_Char*) { --static_cast<cSvgScan*>(data)->depth; }
+
+TEST(ExampleScenario, TimelineIsWellFormedSvgWithOneRowPerSlot) {
+  const fs::path out = WorkFolder();
+  cResult r = RunExample(out);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const std::string svg = ReadText(out / "timeline.svg");
+  cSvgScan scan;
+  XML_Parser parser = XML_ParserCreate(nullptr);
+  XML_SetUserData(parser, &scan);
+  XML_SetElementHandler(parser, StartElement, EndElement);
+  const bool wellFormed = XML_Parse(parser, svg.data(), static_cast<int>(svg.size()), 1) == XML_STATUS_OK;
+  const std::string problem = wellFormed ? "" : XML_ErrorString(XML_GetErrorCode(parser));
+  const auto line = XML_GetCurrentLineNumber(parser);
+  XML_ParserFree(parser);
+  ASSERT_TRUE(wellFormed) << problem << " at line " << line;
+  EXPECT_EQ(scan.root, "svg");
+  EXPECT_EQ(scan.slotNumbers, (std::vector<std::string>{"00", "01", "02", "03"}));
+  EXPECT_EQ(scan.mixRows, 2);  // the primary device, and the voice device that played the callout
+}
+
+// --- Scenarios that fail, scenarios and arguments that are wrong ---------------------------------
+
+struct cRunCase {
+  const char* name;
+  const char* scenario;  // written to test.scenario; empty: none
+  std::vector<std::string> arguments;  // after "run FILE"; "@" stands for the scenario file
+  int exitCode;
+  std::vector<std::string> said;  // texts the output holds ("@" for the scenario file's path)
+};
+
+void PrintTo(const cRunCase& c, std::ostream* os) { *os << c.name; }
+
+class RunCases : public ::testing::TestWithParam<cRunCase> {};
+
+TEST_P(RunCases, ExitAndSay) {
+  const cRunCase& c = GetParam();
+  const fs::path dir = WorkFolder();
+  const std::string file = WriteScenario(dir, c.scenario).string();
+  std::vector<std::string> args = {"run", file, "--sim-root", KZO_EXAMPLE_SIM};
+  for (const std::string& a : c.arguments) args.push_back(a == "@" ? file : a);
+  cResult r = Bench(args);
+  EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+  for (std::string text : c.said) {
+    if (text.compare(0, 1, "@") == 0) text = file + text.substr(1);
+    EXPECT_NE(r.output.find(text), std::string::npos) << "missing \"" << text << "\" in:\n" << r.output;
+  }
+}
+
+constexpr const char* kParam = "param .\\SimObjects\\Airplanes\\KZO Example\\panel\\kzo_sound.ini\n";
+
+std::string WithParam(const char* rest) { return std::string(kParam) + rest; }
+
+const std::string kWrongExpectation = WithParam(
+    "at 1.0 set example_idle 2\n"
+    "at 1.2 expect example_idle 5\n"
+    "at 1.2 expect example_idle 2\n"
+    "at 1.5 expect no_such_variable 0\n");
+const std::string kWithoutSimConnect = WithParam(
+    "simconnect off\n"
+    "at 0.5 expect SimConnected 0\n"
+    "at 1.0 set example_idle 2\n"
+    "at 1.2 expect kzo_volume_played 93.5 \xC2\xB1" "0.5\n"
+    "at 2.0 pause on\n"
+    "at 2.3 expect FSSimIsPaused 1\n"
+    "at 2.3 expect SoundIsMuted 1\n"
+    "at 3.0 pause off\n"
+    "at 3.3 expect SoundIsMuted 0\n"
+    "at 4.0 sound off\n"
+    "at 4.1 expect FSSoundIsOn 0\n"
+    "at 4.2 expect SoundIsMuted 1\n"
+    "at 5.0 key 65692 7\n"
+    "at 5.2 expect FSSoundIsOn 7\n"
+    "at 5.2 expect SoundIsMuted 0\n");
+
+INSTANTIATE_TEST_SUITE_P(
+    Gaugebench, RunCases,
+    ::testing::Values(
+        cRunCase{"WrongExpectationExitsOneAndNamesIt", kWrongExpectation.c_str(), {}, 1,
+                 {"FAILED at 1.200 s (line 3): example_idle: expected 5, actual 2",
+                  "FAILED at 1.500 s (line 5): no_such_variable: expected 0, actual no such variable",
+                  "3 expectations, 2 failed"}},
+        cRunCase{"WithoutSimConnectPauseAndSoundGoThroughTheHost", kWithoutSimConnect.c_str(), {}, 0,
+                 {"9 expectations, 0 failed", "SimConnect link down"}},
+        cRunCase{"UnknownActionNamesFileAndLine", "param x.ini\nat 1 sett example_idle 2\n", {}, 2,
+                 {"@:2: unknown action \"sett\""}},
+        cRunCase{"TimeThatIsNoNumber", "\n\nat soon set example_idle 2\n", {}, 2,
+                 {"@:3: the time \"soon\" is not a number of seconds"}},
+        cRunCase{"TimeGoingBackwards", "at 2 set a 1\nat 1 set a 2\n", {}, 2, {"@:2: the time 1 is earlier"}},
+        cRunCase{"HeaderAfterAction", "at 1 set a 1\nrate 20\n", {}, 2, {"@:2: the header line \"rate\" must come before"}},
+        cRunCase{"ValueThatIsNoNumber", "at 1 expect a one\n", {}, 2, {"@:1: the value \"one\" is not a number"}},
+        cRunCase{"LineAfterEnd", "at 1 end\nat 2 set a 1\n", {}, 2, {"@:2: nothing may follow \"end\""}},
+        cRunCase{"MissingGaugeFile", "at 1 end\n", {"--gauge", "/nonexistent/kzo.gau"}, 2,
+                 {"the gauge module file /nonexistent/kzo.gau does not exist"}},
+        cRunCase{"ModuleWithoutLinkage", "at 1 end\n", {"--gauge", KZO_NOT_A_GAUGE}, 2,
+                 {"the module exports no Linkage or no ImportTable"}},
+        cRunCase{"UnknownOption", "at 1 end\n", {"--bogus"}, 2, {"unknown option \"--bogus\""}},
+        cRunCase{"BadHostVersion", "at 1 end\n", {"--host-version", "10.0"}, 2, {"--host-version: \"10.0\""}}),
+    [](const ::testing::TestParamInfo<cRunCase>& info) { return std::string(info.param.name); });
+
+TEST(Gaugebench, MissingScenarioFileExitsTwo) {
+  cResult r = Bench({"run", "/nonexistent/x.scenario"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.output.find("/nonexistent/x.scenario: cannot open the scenario file"), std::string::npos) << r.output;
+}
+
+// --- check -------------------------------------------------------------------------------------------
+
+struct cCheckCase {
+  const char* name;
+  const char* simRoot;  // "example" or "data"
+  const char* param;
+  int exitCode;
+  std::vector<std::string> said;
+};
+
+void PrintTo(const cCheckCase& c, std::ostream* os) { *os << c.name; }
+
+class CheckCases : public ::testing::TestWithParam<cCheckCase> {};
+
+TEST_P(CheckCases, ListsEachProblem) {
+  const cCheckCase& c = GetParam();
+  const std::string root = std::strcmp(c.simRoot, "example") == 0 ? KZO_EXAMPLE_SIM : KZO_TOOLS_DATA "/broken";
+  cResult r = Bench({"check", "--sim-root", root, "--param", c.param});
+  EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+  for (const std::string& text : c.said) {
+    EXPECT_NE(r.output.find(text), std::string::npos) << "missing \"" << text << "\" in:\n" << r.output;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gaugebench, CheckCases,
+    ::testing::Values(
+        cCheckCase{"BrokenConfiguration", "data", ".\\broken.ini", 1,
+                   {"slot 00: the file ", "missing.wav does not exist",
+                    "slot 01: the WAV reader refuses ", "MMIOERR_INVALIDFILE",
+                    "slot 02: the audio device refuses the format of ", "(PCM, 3 channels, 16 bits, 8000 Hz)",
+                    "slots 00 and 01 share the command variable broken_a",
+                    "slots 03 and 04 name the same file",
+                    "slot 03: the volume \"80\" is a percentage, which switches every volume variable",
+                    "ErrorFlag 50 is not allowed",
+                    "[Config] MaxSound (line 4) is not a key the module reads",
+                    "[Sounds] Sound1 (line 13) is never read",
+                    "slot 05 has variables but no [Sounds] Sound05",
+                    "slot 05: its volume variable broken_f_volume is set to 0 in hundredths of a decibel",
+                    "1258 clipped samples", "DC offset +0.0455", "(clicks when looped)",
+                    "4 cannot play (slots 00, 01, 02, 05)"}},
+        cCheckCase{"MaxSoundsCut", "data", ".\\many.ini", 1,
+                   {"MaxSounds \"12345\": only its first four characters are read (\"1234\")",
+                    "MaxSounds \"1234\" is cut to 1000", "slots 01 to 999  no keys in any section",
+                    "slot 00 has [Sounds] Sound00 but no [LVars] Lvar00", "result: 1000 slots, 999 cannot play"}},
+        cCheckCase{"MissingConfigurationFile", "data", ".\\absent.ini", 1,
+                   {"absent.ini does not exist: the module uses ", "module said: Config File Not Found"}},
+        cCheckCase{"ExampleAircraft", "example", ".\\SimObjects\\Airplanes\\KZO Example\\panel\\kzo_sound.ini", 0,
+                   {"slot 03  command example_callout", "loads it on the primary device", "(loops without a click)",
+                    "result: 4 slots, every slot can play"}}),
+    [](const ::testing::TestParamInfo<cCheckCase>& info) { return std::string(info.param.name); });
+
+// --- shell -------------------------------------------------------------------------------------------
+
+TEST(Gaugebench, ShellTakesTheScenarioActionsAndLooksAround) {
+  cResult r = Bench({"shell", "--sim-root", KZO_EXAMPLE_SIM, "--param",
+                     ".\\SimObjects\\Airplanes\\KZO Example\\panel\\kzo_sound.ini"},
+                    "advance 0.3\n"
+                    "set example_idle 2\n"
+                    "step 2\n"
+                    "get example_idle\n"
+                    "expect example_idle 2\n"
+                    "expect example_idle 3\n"
+                    "sounds\n"
+                    "vars starter\n"
+                    "pause on\n"
+                    "advance 0.2\n"
+                    "get SoundIsMuted\n"
+                    "bogus\n"
+                    "quit\n");
+  EXPECT_EQ(r.exitCode, 1) << r.output;  // one expectation failed
+  for (const char* text : {"example_idle = 2\n", "ok\n", "FAILED example_idle: expected 3, actual 2",
+                           "looping, volume -10000", "example_starter = 0", "SoundIsMuted = 1",
+                           "unknown action \"bogus\""}) {
+    EXPECT_NE(r.output.find(text), std::string::npos) << "missing \"" << text << "\" in:\n" << r.output;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,487 @@
+// The bench runner: sets up the substitute host as the simulator would be, loads the module,
+// steps it in host time, carries out scenario actions and records every update for the outputs.
+#include "bench.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace bench {
+
+namespace {
+
+constexpr const char* kModuleFileName = "kzo_fsx_xml_sound.gau";
+constexpr const char* kSimConnectFileName = "SimConnect.dll";
+constexpr const char* kGlobalDllFileName = "GLOBAL.DLL";
+constexpr const char* kDefaultHostVersion = "10.0.61637.0";
+constexpr uint32_t kKeySoundOn = 66062;
+constexpr uint32_t kKeySoundOff = 66063;
+// How many bytes of sample data tell two sounds apart when a buffer is matched to its slots.
+constexpr size_t kSignatureBytes = 512;
+
+// The assembly the module's manifest asks for; the substitute SimConnect is installed under it.
+constexpr const char* kAssemblyName = "Microsoft.FlightSimulator.SimConnect";
+constexpr const char* kAssemblyVersion = "10.0.61259.0";
+constexpr const char* kAssemblyToken = "67c7c14424d61b5b";
+
+// Control functions of the substitute libraries (C convention on every target).
+using PostSystemEventFn = uint32_t (*)(const char* name, uint32_t data);
+using PumpFn = uint32_t (*)();
+using SetSoundFn = void (*)(uint32_t value);
+
+#ifndef KZO_BUILD_SIMCONNECT
+#define KZO_BUILD_SIMCONNECT ""
+#endif
+#ifndef KZO_BUILD_GLOBALDLL
+#define KZO_BUILD_GLOBALDLL ""
+#endif
+
+std::string Beside(const std::string& self, const char* name, const char* buildPath) {
+  std::error_code ec;
+  if (!self.empty()) {
+    std::filesystem::path p = std::filesystem::path(self).parent_path() / name;
+    if (std::filesystem::exists(p, ec)) return p.string();
+  }
+  if (buildPath[0] != '\0' && std::filesystem::exists(buildPath, ec)) return buildPath;
+  return "";
+}
+
+std::string Absolute(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(path, ec);
+  return ec ? path : p.lexically_normal().string();
+}
+
+bool SameNumber(double a, double b, double tolerance) {
+  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+  double slack = 1e-9 * std::fmax(1.0, std::fabs(b));
+  return std::fabs(a - b) <= tolerance + slack;
+}
+
+std::string NumberText(double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.15g", v);
+  return text;
+}
+
+}  // namespace
+
+std::string SecondsText(uint64_t ms) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%" PRIu64 ".%03" PRIu64, ms / 1000, ms % 1000);
+  return text;
+}
+
+void PrintIndented(FILE* out, const std::string& text, const char* indent) {
+  for (char c : text) {
+    std::fputc(c, out);
+    if (c == '\n') std::fputs(indent, out);
+  }
+  std::fputc('\n', out);
+}
+
+const char* SlotStateName(eSlotState state) {
+  switch (state) {
+    case eSlotState::Idle:
+      return "idle";
+    case eSlotState::Once:
+      return "playing once";
+    case eSlotState::Looping:
+      return "looping";
+    case eSlotState::Failed:
+      return "failed";
+  }
+  return "";
+}
+
+bool ResolveSetup(const cOptions& options, const cScenarioHeader* header, cSetup& setup, std::string& error) {
+  const std::string self = sys::SelfPath();
+  if (options.gauge) {
+    setup.gauge = Absolute(*options.gauge);
+  } else {
+    setup.gauge = Beside(self, kModuleFileName, KZO_BUILD_GAUGE);
+    if (setup.gauge.empty()) setup.gauge = KZO_BUILD_GAUGE;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(setup.gauge, ec)) {
+    error = "the gauge module file " + setup.gauge + " does not exist";
+    return false;
+  }
+
+  if (options.param) {
+    setup.hasParam = true;
+    setup.param = *options.param;
+  } else if (header != nullptr && header->param) {
+    setup.hasParam = true;
+    setup.param = *header->param;
+  }
+
+  std::string root = options.simRoot ? *options.simRoot
+                     : header != nullptr && header->simRoot ? *header->simRoot
+                                                            : std::filesystem::current_path(ec).string();
+  setup.simRoot = Absolute(root);
+  if (!std::filesystem::is_directory(setup.simRoot, ec)) {
+    error = "the simulator folder " + setup.simRoot + " does not exist";
+    return false;
+  }
+  // A trailing separator would give "DIR/\fsx.exe"; the module trims the last part only.
+  while (setup.simRoot.size() > 1 && (setup.simRoot.back() == '/' || setup.simRoot.back() == '\\')) {
+    setup.simRoot.pop_back();
+  }
+  setup.host.executablePath = setup.simRoot + "\\fsx.exe";
+
+  std::string version = options.hostVersion ? *options.hostVersion
+                        : header != nullptr && header->hostVersion ? *header->hostVersion
+                                                                   : kDefaultHostVersion;
+  if (!subst_host::ParseHostVersion(version, setup.host)) {
+    error = "the host version \"" + version + "\" is not A.B.C.D or none";
+    return false;
+  }
+  setup.rate = options.rate ? *options.rate : header != nullptr && header->rate ? *header->rate : 18;
+  setup.host.updatesPerSecond = setup.rate;
+  setup.realTime = options.realTime;
+
+  setup.simconnectWanted = options.simconnect ? *options.simconnect
+                           : header != nullptr && header->simconnect ? *header->simconnect
+                                                                     : true;
+  if (setup.simconnectWanted) {
+    setup.simconnectLibrary = Beside(self, kSimConnectFileName, KZO_BUILD_SIMCONNECT);
+    if (setup.simconnectLibrary.empty()) {
+      setup.notes.push_back("the substitute SimConnect is not built here: running without SimConnect");
+    } else {
+      // Loaded first by path, so that the bench reaches its control functions in the very
+      // library the module loads through its activation context.
+      setup.host.preloadLibraries.push_back(setup.simconnectLibrary);
+      subst_host::cAssembly assembly;
+      assembly.name = kAssemblyName;
+      assembly.version = kAssemblyVersion;
+      assembly.publicKeyToken = kAssemblyToken;
+      assembly.folder = std::filesystem::path(setup.simconnectLibrary).parent_path().string();
+      setup.host.assemblies.push_back(assembly);
+    }
+  }
+  if (setup.host.hasVersion && setup.host.version[0] == 9) {
+    setup.globalDllLibrary = Beside(self, kGlobalDllFileName, KZO_BUILD_GLOBALDLL);
+    if (setup.globalDllLibrary.empty()) {
+      setup.notes.push_back("the substitute GLOBAL.DLL is not built here: the version 9 host runs without it");
+    } else {
+      setup.host.preloadLibraries.push_back(setup.globalDllLibrary);
+    }
+  }
+  if (!options.render.empty() || !options.outDir.empty()) {
+    if (!sys::AudioInspectable()) setup.notes.push_back("the mix plays on the sound card here: no WAV is written");
+  }
+  return true;
+}
+
+cBench::cBench(cSetup setup, FILE* out) : setup_(std::move(setup)), out_(out) {}
+
+cBench::~cBench() {
+  if (started_ && !finished_) Finish();
+  host_.reset();
+  std::error_code ec;
+  if (!previousFolder_.empty()) std::filesystem::current_path(previousFolder_, ec);
+}
+
+void* cBench::LibrarySymbol(const std::string& library, const char* name) const {
+  if (library.empty() || host_ == nullptr) return nullptr;
+  const auto& preload = setup_.host.preloadLibraries;
+  for (size_t i = 0; i < preload.size(); ++i) {
+    if (preload[i] == library) return host_->PreloadedSymbol(i, name);
+  }
+  return nullptr;
+}
+
+bool cBench::Start(std::string& error) {
+  if (out_ != nullptr) {
+    for (const std::string& note : setup_.notes) std::fprintf(out_, "note: %s\n", note.c_str());
+  }
+  std::error_code ec;
+  previousFolder_ = std::filesystem::current_path(ec).string();
+  // The simulator runs in its own folder; paths beginning with "." resolve from there.
+  std::filesystem::current_path(setup_.simRoot, ec);
+  if (ec) {
+    error = "cannot enter the simulator folder " + setup_.simRoot + ": " + ec.message();
+    return false;
+  }
+  host_ = std::make_unique<subst_host::cSubstHost>(setup_.host);
+  if (!host_->LastError().empty()) {
+    error = host_->LastError();
+    return false;
+  }
+  sys::AudioReset();
+  for (uint32_t d = 0; d < 2; ++d) mixRate_[d] = sys::AudioDeviceRate(d);
+
+  cModuleSetting module;
+  module.modulePath = setup_.gauge;
+  module.simulatorFolder = WithoutLastPart(setup_.host.executablePath);
+  module.hasParameter = setup_.hasParam;
+  module.parameter = setup_.param;
+  module.locatesWithoutParameter = setup_.host.hasVersion && setup_.host.version[0] == 10 && setup_.host.version[2] > 62000;
+  view_ = ReadConfigView(module);
+  facts_.clear();
+  for (const cSlotView& slot : view_.slots) facts_.push_back(ReadWaveFacts(slot.file));
+
+  if (!host_->Start(setup_.gauge, setup_.hasParam ? setup_.param.c_str() : nullptr)) {
+    error = host_->LastError();
+    return false;
+  }
+  started_ = true;
+  wallOrigin_ = sys::WallMs();
+  PrintNewBoxes();
+  return true;
+}
+
+uint64_t cBench::NowMs() const { return host_ != nullptr ? host_->NowMs() : 0; }
+
+bool cBench::LinkUp() const { return host_ != nullptr && host_->Get("SimConnected") == 1.0; }
+
+void cBench::PrintNewBoxes() {
+  const auto& boxes = host_->MessageBoxes();
+  if (out_ == nullptr) {
+    printedBoxes_ = boxes.size();
+    return;
+  }
+  for (; printedBoxes_ < boxes.size(); ++printedBoxes_) {
+    const subst_host::cMessageBox& box = boxes[printedBoxes_];
+    std::fprintf(out_, "[%9s s] message box \"%s\"%s, answered OK:\n              ", SecondsText(box.timeMs).c_str(),
+                 box.caption.c_str(), box.icon != 0 ? " (warning)" : "");
+    PrintIndented(out_, box.text, "              ");
+  }
+}
+
+void cBench::PumpSimConnect() {
+  auto pump = reinterpret_cast<PumpFn>(LibrarySymbol(setup_.simconnectLibrary, "simconnect_subst_pump"));
+  if (pump != nullptr) pump();
+  PrintNewBoxes();
+}
+
+void cBench::PostSimEvent(const char* name, uint32_t data) {
+  auto post = reinterpret_cast<PostSystemEventFn>(
+      LibrarySymbol(setup_.simconnectLibrary, "simconnect_subst_post_system_event"));
+  if (post != nullptr) post(name, data);
+  PumpSimConnect();
+}
+
+void cBench::StepUpdates(uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) {
+    ++updates_;
+    const uint64_t due = updates_ * 1000 / setup_.rate;
+    if (setup_.realTime) {
+      uint64_t wall = sys::WallMs() - wallOrigin_;
+      if (wall < due) sys::SleepMs(static_cast<uint32_t>(due - wall));
+    }
+    PumpSimConnect();
+    host_->Step();
+    AfterUpdate();
+  }
+}
+
+void cBench::AdvanceTo(uint64_t ms) {
+  while ((updates_ + 1) * 1000 / setup_.rate <= ms) StepUpdates(1);
+  const uint64_t now = host_->NowMs();
+  if (ms > now) {
+    if (setup_.realTime) {
+      uint64_t wall = sys::WallMs() - wallOrigin_;
+      if (wall < ms) sys::SleepMs(static_cast<uint32_t>(ms - wall));
+    }
+    host_->AdvanceTime(ms - now);
+  }
+  PrintNewBoxes();
+}
+
+void cBench::MatchBuffers(const std::vector<sys::cBufferState>& buffers) {
+  for (const sys::cBufferState& b : buffers) {
+    if (b.id >= bufferChecked_.size()) {
+      bufferChecked_.resize(b.id + 1, false);
+      bufferSlots_.resize(b.id + 1);
+    }
+    if (bufferChecked_[b.id]) continue;
+    bufferChecked_[b.id] = true;
+    const std::vector<uint8_t> head = sys::AudioBufferData(b.id, 0, std::min<size_t>(kSignatureBytes, b.bytes));
+    // A buffer holds the whole data of one file: the slots whose file has the same format, size
+    // and first bytes hold it (slots naming one file share one buffer).
+    for (size_t s = 0; s < facts_.size(); ++s) {
+      const cWaveFacts& f = facts_[s];
+      if (!f.opened || f.dataBytes != b.bytes || f.formatRecord.size() < 16 || b.formatRecord.size() < 16) continue;
+      if (std::memcmp(f.formatRecord.data(), b.formatRecord.data(), 16) != 0) continue;
+      if (head.size() > f.data.size() || std::memcmp(head.data(), f.data.data(), head.size()) != 0) continue;
+      bufferSlots_[b.id].push_back(static_cast<uint32_t>(s));
+    }
+  }
+}
+
+void cBench::AfterUpdate() {
+  cSample sample;
+  sample.ms = host_->NowMs();
+  sample.paused = paused_;
+  sample.soundOff = soundOff_;
+  sample.soundIsMuted = host_->Get("SoundIsMuted") != 0.0;
+  sample.userMuted = host_->Get("UserMutedSounds") != 0.0;
+  sample.slots.resize(view_.slots.size());
+  for (size_t s = 0; s < view_.slots.size(); ++s) {
+    cSlotSample& slot = sample.slots[s];
+    slot.command = host_->Get(view_.slots[s].commandVar);
+    const int32_t code = std::isfinite(slot.command) && std::fabs(slot.command) < 2e9 ? static_cast<int32_t>(slot.command) : -1;
+    if (view_.errorFlag != 0 && code == view_.errorFlag) {
+      slot.state = eSlotState::Failed;
+    } else if (!sys::AudioInspectable()) {
+      // Without inspection the command variable tells: 1 and 7 play once, 2 and 8 loop.
+      slot.state = code == 1 || code == 7 ? eSlotState::Once : code == 2 || code == 8 ? eSlotState::Looping : eSlotState::Idle;
+    }
+  }
+  if (sys::AudioInspectable()) {
+    const std::vector<sys::cBufferState> buffers = sys::AudioBuffers();
+    MatchBuffers(buffers);
+    for (const sys::cBufferState& b : buffers) {
+      if (b.device < 2 && b.plays > 0) devicePlayed_[b.device] = true;
+      for (uint32_t s : bufferSlots_[b.id]) {
+        cSlotSample& slot = sample.slots[s];
+        slot.hasBuffer = true;
+        slot.volume = b.volume;
+        slot.device = b.device;
+        if (slot.state == eSlotState::Failed) continue;
+        slot.state = !b.playing ? eSlotState::Idle : b.looping ? eSlotState::Looping : eSlotState::Once;
+      }
+    }
+    for (uint32_t d = 0; d < 2 && d < sys::AudioDeviceCount(); ++d) {
+      const size_t before = mix_[d].size();
+      sys::AudioTake(d, mix_[d]);
+      int peak = 0;
+      for (size_t i = before; i < mix_[d].size(); ++i) peak = std::max(peak, std::abs(static_cast<int>(mix_[d][i])));
+      sample.peak[d] = peak / 32768.0;
+    }
+  }
+  samples_.push_back(std::move(sample));
+  PrintNewBoxes();
+}
+
+cOutcome cBench::Perform(const cAction& action) {
+  cOutcome outcome;
+  outcome.text = DescribeAction(action);
+  const uint64_t now = host_->NowMs();
+  auto mark = [&](const std::string& text) { marks_.push_back({now, text}); };
+  switch (action.kind) {
+    case eActionKind::Set:
+      host_->Set(action.name, action.value);
+      mark(outcome.text);
+      break;
+    case eActionKind::Expect: {
+      outcome.expectation = true;
+      const bool present = host_->Has(action.name);
+      const double actual = host_->Get(action.name);
+      outcome.held = present && SameNumber(actual, action.value, action.tolerance);
+      if (!outcome.held) {
+        outcome.text = action.name + ": expected " + NumberText(action.value) +
+                       (action.tolerance > 0 ? " +-" + NumberText(action.tolerance) : "") + ", actual " +
+                       (present ? NumberText(actual) : "no such variable");
+      }
+      break;
+    }
+    case eActionKind::Key:
+      host_->SendKeyEvent(action.key, action.parameter);
+      mark(outcome.text);
+      break;
+    case eActionKind::Pause:
+      paused_ = action.on;
+      // The simulator's clock stops, which stops host variable 604; with the link up the
+      // module hears the "Pause" event instead.
+      host_->SetPaused(action.on);
+      if (LinkUp()) PostSimEvent("Pause", action.on ? 1u : 0u);
+      mark(outcome.text);
+      break;
+    case eActionKind::Sound: {
+      soundOff_ = !action.on;
+      if (LinkUp()) {
+        PostSimEvent("Sound", action.on ? 1u : 0u);
+      } else {
+        host_->SendKeyEvent(action.on ? kKeySoundOn : kKeySoundOff, 0);
+      }
+      auto setSound = reinterpret_cast<SetSoundFn>(LibrarySymbol(setup_.globalDllLibrary, "globaldll_subst_set_sound"));
+      if (setSound != nullptr) setSound(action.on ? 1u : 0u);
+      mark(outcome.text);
+      break;
+    }
+    case eActionKind::SimStart:
+    case eActionKind::SimStop:
+    case eActionKind::View: {
+      const char* name = action.kind == eActionKind::SimStart  ? "SimStart"
+                         : action.kind == eActionKind::SimStop ? "SimStop"
+                                                               : "View";
+      if (!LinkUp()) {
+        outcome.text += " (no SimConnect link: the module does not hear it)";
+      }
+      PostSimEvent(name, action.kind == eActionKind::View ? action.parameter : 0u);
+      mark(outcome.text);
+      break;
+    }
+    case eActionKind::ExpectMessage: {
+      outcome.expectation = true;
+      outcome.held = false;
+      for (const subst_host::cMessageBox& box : host_->MessageBoxes()) {
+        if (box.timeMs <= now && box.text.find(action.text) != std::string::npos) outcome.held = true;
+      }
+      if (!outcome.held) outcome.text = "no message box so far says \"" + action.text + "\"";
+      break;
+    }
+    case eActionKind::End:
+      break;
+  }
+  PrintNewBoxes();
+  return outcome;
+}
+
+void cBench::Finish() {
+  if (!started_ || finished_) return;
+  finished_ = true;
+  host_->Stop();
+  PrintNewBoxes();
+  sys::AudioStop();
+}
+
+const std::vector<int16_t>& cBench::Mix(uint32_t device) const { return mix_[device < 2 ? device : 0]; }
+
+uint32_t cBench::MixRate(uint32_t device) const { return device < 2 ? mixRate_[device] : 0; }
+
+bool cBench::DevicePlayed(uint32_t device) const { return device < 2 && devicePlayed_[device]; }
+
+std::string cBench::VariablesText(const std::string& filter) const {
+  std::string out;
+  std::string folded = filter;
+  for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const auto& [name, value] : host_->Variables()) {
+    std::string n = name;
+    for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!folded.empty() && n.find(folded) == std::string::npos) continue;
+    out += "  " + name + " = " + NumberText(value) + "\n";
+  }
+  return out;
+}
+
+std::string cBench::SoundsText() {
+  std::string out;
+  const std::vector<sys::cBufferState> buffers = sys::AudioBuffers();
+  MatchBuffers(buffers);
+  for (size_t s = 0; s < view_.slots.size(); ++s) {
+    const cSlotView& slot = view_.slots[s];
+    const double command = host_->Get(slot.commandVar);
+    char line[512];
+    std::snprintf(line, sizeof line, "  slot %s  %-24s = %-6s %s\n", slot.number.c_str(), slot.commandVar.c_str(),
+                  NumberText(command).c_str(), LastPart(slot.file).c_str());
+    out += line;
+    for (const sys::cBufferState& b : buffers) {
+      if (std::find(bufferSlots_[b.id].begin(), bufferSlots_[b.id].end(), s) == bufferSlots_[b.id].end()) continue;
+      std::snprintf(line, sizeof line, "           buffer %u on the %s device: %s, volume %d, pan %d, %u Hz\n", b.id,
+                    b.device == 0 ? "primary" : "voice",
+                    !b.playing ? "stopped" : b.looping ? "looping" : "playing once", b.volume, b.pan, b.frequency);
+      out += line;
+    }
+  }
+  if (!sys::AudioInspectable()) out += "  (the sound card plays here: no buffer inspection)\n";
+  return out;
+}
+
+}  // namespace bench

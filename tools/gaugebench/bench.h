@@ -1,0 +1,141 @@
+// The bench runner: the module in the substitute host, driven in host time by scenario actions,
+// with what it did recorded for the outputs.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench_system.h"
+#include "config_view.h"
+#include "options.h"
+#include "scenario.h"
+#include "subst_host/host.h"
+#include "wave_facts.h"
+
+namespace bench {
+
+// Everything a run needs, from the command line, the scenario's header and the defaults.
+struct cSetup {
+  std::string gauge;  // absolute path of the module file
+  bool hasParam = false;
+  std::string param;
+  std::string simRoot;  // absolute
+  subst_host::cHostOptions host;
+  bool simconnectWanted = true;
+  std::string simconnectLibrary;  // empty when the substitute is not at hand
+  std::string globalDllLibrary;   // preloaded on hosts of major version 9
+  uint32_t rate = 18;
+  bool realTime = false;
+  std::vector<std::string> notes;  // said once before the run
+};
+
+bool ResolveSetup(const cOptions& options, const cScenarioHeader* header, cSetup& setup, std::string& error);
+
+enum class eSlotState : uint8_t { Idle, Once, Looping, Failed };
+const char* SlotStateName(eSlotState state);
+
+struct cSlotSample {
+  double command = 0.0;
+  eSlotState state = eSlotState::Idle;
+  bool hasBuffer = false;
+  int32_t volume = 0;  // the buffer's volume as the device applies it
+  uint32_t device = 0;
+};
+
+// The state after one update.
+struct cSample {
+  uint64_t ms = 0;
+  std::vector<cSlotSample> slots;
+  bool paused = false;    // the simulator is paused (as the scenario set it)
+  bool soundOff = false;  // the simulator's sound is off (as the scenario set it)
+  bool soundIsMuted = false;
+  bool userMuted = false;
+  double peak[2] = {0.0, 0.0};  // mix peak of each device since the update before, of full scale
+};
+
+// A scenario action as it was carried out, for the timeline.
+struct cActionMark {
+  uint64_t ms = 0;
+  std::string text;
+};
+
+struct cOutcome {
+  bool expectation = false;
+  bool held = true;
+  std::string text;  // what was checked or done, and for a failed expectation why
+};
+
+class cBench {
+ public:
+  // Message boxes and notes are printed to out as they come; null prints nothing.
+  cBench(cSetup setup, FILE* out);
+  ~cBench();
+  cBench(const cBench&) = delete;
+  cBench& operator=(const cBench&) = delete;
+
+  // Loads the module and creates the gauge at host time 0; false with error when it cannot load.
+  bool Start(std::string& error);
+  // Runs every update due up to ms, then lets host time reach ms.
+  void AdvanceTo(uint64_t ms);
+  void StepUpdates(uint32_t count);
+  cOutcome Perform(const cAction& action);
+  // Destroys the gauge and deinitialises the module (message boxes of that are still printed).
+  void Finish();
+
+  uint64_t NowMs() const;
+  uint64_t Updates() const { return updates_; }
+  bool LinkUp() const;
+  const cSetup& Setup() const { return setup_; }
+  const cConfigView& View() const { return view_; }
+  const std::vector<cWaveFacts>& SlotFacts() const { return facts_; }
+  const std::vector<cSample>& Samples() const { return samples_; }
+  const std::vector<cActionMark>& Marks() const { return marks_; }
+  subst_host::cSubstHost& Host() { return *host_; }
+  const subst_host::cSubstHost& Host() const { return *host_; }
+  // The captured mix of a device (interleaved 16-bit stereo) and its rate; empty where not captured.
+  const std::vector<int16_t>& Mix(uint32_t device) const;
+  uint32_t MixRate(uint32_t device) const;
+  bool DevicePlayed(uint32_t device) const;
+
+  // Reports for the shell.
+  std::string VariablesText(const std::string& filter) const;
+  std::string SoundsText();
+
+ private:
+  void AfterUpdate();
+  void PrintNewBoxes();
+  void MatchBuffers(const std::vector<sys::cBufferState>& buffers);
+  void PostSimEvent(const char* name, uint32_t data);
+  void PumpSimConnect();
+  void* LibrarySymbol(const std::string& library, const char* name) const;
+
+  cSetup setup_;
+  FILE* out_;
+  std::unique_ptr<subst_host::cSubstHost> host_;
+  std::string previousFolder_;
+  cConfigView view_;
+  std::vector<cWaveFacts> facts_;
+  std::vector<cSample> samples_;
+  std::vector<cActionMark> marks_;
+  std::vector<std::vector<uint32_t>> bufferSlots_;  // by buffer id: the slots holding it
+  std::vector<bool> bufferChecked_;
+  std::vector<int16_t> mix_[2];
+  uint32_t mixRate_[2] = {0, 0};
+  bool devicePlayed_[2] = {false, false};
+  uint64_t updates_ = 0;
+  uint64_t wallOrigin_ = 0;
+  size_t printedBoxes_ = 0;
+  bool paused_ = false;
+  bool soundOff_ = false;
+  bool started_ = false;
+  bool finished_ = false;
+};
+
+// Multi-line texts printed with later lines under the first.
+void PrintIndented(FILE* out, const std::string& text, const char* indent);
+std::string SecondsText(uint64_t ms);
+
+}  // namespace bench

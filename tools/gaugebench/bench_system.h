@@ -1,0 +1,44 @@
+// The bench host's system pieces, one source per side: its own file, the wall clock, and the
+// inspection and capture of the software DirectSound (absent where real DirectSound plays).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bench::sys {
+
+std::string SelfPath();  // this program's file
+uint64_t WallMs();
+void SleepMs(uint32_t ms);
+bool InputIsTerminal();
+
+// One secondary buffer of the software DirectSound as inspection shows it.
+struct cBufferState {
+  uint32_t id = 0;
+  uint32_t device = 0;  // 0 primary (speakers), 1 voice (headset)
+  bool playing = false;
+  bool looping = false;
+  int32_t volume = 0;
+  int32_t pan = 0;
+  uint32_t frequency = 0;
+  uint32_t bytes = 0;
+  uint32_t plays = 0;
+  std::vector<uint8_t> formatRecord;  // the base record (18 bytes)
+};
+
+// False where the mix goes to a real sound card: nothing below then gives anything.
+bool AudioInspectable();
+// Forgets earlier objects and starts capturing every device's mix.
+void AudioReset();
+void AudioStop();
+uint32_t AudioDeviceCount();
+uint32_t AudioDeviceRate(uint32_t device);
+// Appends the frames rendered since the last call (interleaved 16-bit stereo); returns frames.
+size_t AudioTake(uint32_t device, std::vector<int16_t>& frames);
+std::vector<cBufferState> AudioBuffers();
+// Up to bytes of a buffer's sample data from offset.
+std::vector<uint8_t> AudioBufferData(uint32_t id, uint32_t offset, size_t bytes);
+
+}  // namespace bench::sys

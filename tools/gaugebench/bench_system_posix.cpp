@@ -1,0 +1,92 @@
+// POSIX side of the bench host's system pieces: /proc for its own file, the monotonic clock, and
+// the software DirectSound's control interface for inspection and capture.
+#include <time.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "bench_system.h"
+#include "subst_dsound/subst_dsound_control.h"
+
+namespace bench::sys {
+
+std::string SelfPath() {
+  char path[4096];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return "";
+  path[n] = '\0';
+  return path;
+}
+
+uint64_t WallMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<uint64_t>(t.tv_sec) * 1000 + static_cast<uint64_t>(t.tv_nsec) / 1000000;
+}
+
+void SleepMs(uint32_t ms) {
+  timespec t{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+  while (nanosleep(&t, &t) != 0) {
+  }
+}
+
+bool InputIsTerminal() { return isatty(STDIN_FILENO) != 0; }
+
+bool AudioInspectable() { return true; }
+
+void AudioReset() {
+  sds_reset();
+  for (uint32_t d = 0; d < sds_device_count(); ++d) sds_start_capture(d);
+}
+
+void AudioStop() {
+  for (uint32_t d = 0; d < sds_device_count(); ++d) sds_stop_capture(d);
+}
+
+uint32_t AudioDeviceCount() { return sds_device_count(); }
+
+uint32_t AudioDeviceRate(uint32_t device) {
+  sds::cDeviceInfo info;
+  return sds_device_info(device, &info) != 0 ? info.outputRate : 0;
+}
+
+size_t AudioTake(uint32_t device, std::vector<int16_t>& frames) {
+  size_t count = sds_take_capture(device, nullptr, 0);
+  if (count == 0) return 0;
+  size_t at = frames.size();
+  frames.resize(at + 2 * count);
+  size_t taken = sds_take_capture(device, frames.data() + at, count);
+  frames.resize(at + 2 * taken);
+  return taken;
+}
+
+std::vector<cBufferState> AudioBuffers() {
+  std::vector<cBufferState> out;
+  const uint32_t count = sds_buffer_count();
+  for (uint32_t i = 0; i < count; ++i) {
+    sds::cBufferInfo info;
+    if (sds_buffer_info(i, &info) == 0 || info.primary != 0) continue;
+    cBufferState b;
+    b.id = info.id;
+    b.device = info.device;
+    b.playing = (info.status & 1u) != 0;
+    b.looping = (info.status & 4u) != 0;
+    b.volume = info.volume;
+    b.pan = info.pan;
+    b.frequency = info.frequency;
+    b.bytes = info.bytes;
+    b.plays = info.plays;
+    const auto* record = reinterpret_cast<const uint8_t*>(&info.format);
+    b.formatRecord.assign(record, record + 18);
+    out.push_back(std::move(b));
+  }
+  return out;
+}
+
+std::vector<uint8_t> AudioBufferData(uint32_t id, uint32_t offset, size_t bytes) {
+  std::vector<uint8_t> out(bytes);
+  out.resize(sds_buffer_read(id, offset, out.data(), bytes));
+  return out;
+}
+
+}  // namespace bench::sys

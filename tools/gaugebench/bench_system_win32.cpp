@@ -1,0 +1,33 @@
+// Windows side of the bench host's system pieces: real DirectSound plays the mix to the sound
+// card, so there is nothing to inspect or capture.
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+
+#include "bench_system.h"
+
+namespace bench::sys {
+
+std::string SelfPath() {
+  char path[MAX_PATH];
+  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  return n > 0 && n < MAX_PATH ? std::string(path, n) : std::string();
+}
+
+uint64_t WallMs() { return GetTickCount64(); }
+
+void SleepMs(uint32_t ms) { Sleep(ms); }
+
+bool InputIsTerminal() { return _isatty(_fileno(stdin)) != 0; }
+
+bool AudioInspectable() { return false; }
+void AudioReset() {}
+void AudioStop() {}
+uint32_t AudioDeviceCount() { return 0; }
+uint32_t AudioDeviceRate(uint32_t) { return 0; }
+size_t AudioTake(uint32_t, std::vector<int16_t>&) { return 0; }
+std::vector<cBufferState> AudioBuffers() { return {}; }
+std::vector<uint8_t> AudioBufferData(uint32_t, uint32_t, size_t) { return {}; }
+
+}  // namespace bench::sys

@@ -1,0 +1,382 @@
+// gaugebench check: runs the module with the parameter until it has read its configuration, has
+// it load every sound, and lists each slot with what the WAV reader and the device make of it,
+// the levels of each sound and warnings for what is likely wrong.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "bench.h"
+#include "commands.h"
+
+namespace bench {
+
+namespace {
+
+constexpr uint32_t kMaxStartUpdates = 90;  // 5 s of host time at 18 per second
+constexpr uint32_t kSettleUpdates = 3;
+constexpr double kLoadPrimary = 12.0;
+
+std::string Folded(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Number(double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.15g", v);
+  return text;
+}
+
+struct cSlotResult {
+  bool exists = false;
+  std::string native;
+  bool loaded = false;     // the module loaded it
+  bool loadTried = false;  // the module ran the load
+  std::vector<std::string> boxes;
+};
+
+// A slot with no key in any section and its default file missing: many of them are listed as one.
+bool Keyless(const cSlotView& s, const cSlotResult& r) {
+  return !s.hasSoundKey && s.defaultCommandVar && s.volumeVar.empty() && s.panVar.empty() && s.frequencyVar.empty() &&
+         !r.exists;
+}
+
+std::string ChannelText(uint16_t channels) { return channels == 1 ? "1 channel" : std::to_string(channels) + " channels"; }
+
+void PrintLevels(const cWaveFacts& f) {
+  if (!f.analysed) {
+    std::printf("  levels    not measured (%s samples)\n", FormatTagName(f.formatTag).c_str());
+    return;
+  }
+  std::printf("  levels    peak %s, RMS %s, %llu clipped sample%s, DC offset %+.4f, loop jump %.4f%s\n",
+              DecibelText(f.peak).c_str(), DecibelText(f.rms).c_str(), static_cast<unsigned long long>(f.clipped),
+              f.clipped == 1 ? "" : "s", f.dcOffset, f.loopJump,
+              f.loopJump >= kLoopClickJump ? " (clicks when looped)" : " (loops without a click)");
+}
+
+// Slot keys are "Sound" or "Lvar" and the slot number; anything else in those sections is never read.
+bool SlotKeyIndex(const std::string& key, const std::string& prefix, int32_t& index) {
+  if (Folded(key).rfind(Folded(prefix), 0) != 0) return false;
+  std::string digits = key.substr(prefix.size());
+  if (digits.empty() || digits.size() > 3) return false;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return false;
+  }
+  index = std::stoi(digits);
+  char expected[16];
+  std::snprintf(expected, sizeof expected, index < 10 ? "0%d" : "%d", index);
+  return digits == expected;
+}
+
+}  // namespace
+
+int CheckCommand(const cOptions& options) {
+  std::string error;
+  cSetup setup;
+  if (!ResolveSetup(options, nullptr, setup, error)) {
+    std::fprintf(stderr, "gaugebench: %s\n", error.c_str());
+    return kExitUsage;
+  }
+  cBench bench(setup, nullptr);
+  if (!bench.Start(error)) {
+    std::fprintf(stderr, "gaugebench: %s\n", error.c_str());
+    return kExitUsage;
+  }
+  const cConfigView& v = bench.View();
+  subst_host::cSubstHost& host = bench.Host();
+
+  // Until the module has built its slot table (every command variable and the global-commands
+  // variable exist) and started: the update after the build runs the first slot pass.
+  uint32_t updates = 0;
+  auto tableBuilt = [&]() {
+    if (!host.Has(v.globalCommands)) return false;
+    for (const cSlotView& s : v.slots) {
+      if (!host.Has(s.commandVar)) return false;
+    }
+    return true;
+  };
+  while (updates < kMaxStartUpdates && !tableBuilt()) {
+    bench.StepUpdates(1);
+    ++updates;
+  }
+  const bool built = tableBuilt();
+  bench.StepUpdates(kSettleUpdates);
+  const size_t startBoxes = host.MessageBoxes().size();
+
+  std::vector<cSlotResult> results(v.slots.size());
+  for (size_t i = 0; i < v.slots.size(); ++i) {
+    results[i].native = ExistingFile(v.slots[i].file);
+    results[i].exists = !results[i].native.empty();
+  }
+  // The module loads each sound on the primary device, one slot per update, so that each
+  // message box belongs to one slot.
+  if (built) {
+    for (size_t i = 0; i < v.slots.size(); ++i) {
+      const cSlotView& s = v.slots[i];
+      if (Keyless(s, results[i])) continue;
+      const size_t before = host.MessageBoxes().size();
+      host.Set(s.commandVar, kLoadPrimary);
+      bench.StepUpdates(1);
+      const double answer = host.Get(s.commandVar);
+      const auto& boxes = host.MessageBoxes();
+      for (size_t b = before; b < boxes.size(); ++b) results[i].boxes.push_back(boxes[b].text);
+      results[i].loadTried = true;
+      bool failedBox = false;
+      for (const std::string& t : results[i].boxes) failedBox = failedBox || t.find("Load Sound File Failed") != std::string::npos;
+      results[i].loaded = !failedBox && (v.errorFlag == 0 || answer != v.errorFlag);
+    }
+  }
+
+  // --- What the module reads -----------------------------------------------------------------
+  std::printf("gaugebench check\n");
+  std::printf("  module     %s\n", setup.gauge.c_str());
+  std::printf("  parameter  %s\n", setup.hasParam ? ("\"" + setup.param + "\"").c_str() : "(none)");
+  std::printf("  simulator  %s\\fsx.exe\n", setup.simRoot.c_str());
+  std::vector<std::string> warnings;
+  auto warn = [&](const std::string& w) { warnings.push_back(w); };
+  if (!v.located) {
+    std::printf("  config     none: without a parameter string this host (version %u.%u.%u.%u) never reads a configuration\n",
+                setup.host.version[0], setup.host.version[1], setup.host.version[2], setup.host.version[3]);
+    warn("no parameter string: the module reads no configuration and plays nothing on this host");
+  } else {
+    std::printf("  config     %s%s\n", v.configPath.c_str(),
+                v.configExists ? "" : " (does not exist: every key takes its default)");
+    if (v.usedDefault) warn("the configuration file " + v.candidate + " does not exist: the module uses " + v.configPath);
+  }
+  for (size_t b = 0; b < startBoxes; ++b) {
+    const std::string& text = host.MessageBoxes()[b].text;
+    if (host.MessageBoxes()[b].icon == 0) continue;  // the module's first-tick notice names itself only
+    std::printf("  module said: ");
+    PrintIndented(stdout, text, "               ");
+  }
+  if (v.located && !built) warn("the module did not build its sound slot table within " + std::to_string(updates) + " updates");
+  std::printf("  MaxSounds %d, ErrorFlag %d, GlobalCommands %s\n", v.maxSounds, v.errorFlag, v.globalCommands.c_str());
+  std::printf("  variables VolumeVarIn %s, PanVarIn %s, VolumeVarOut %s, PanVarOut %s,\n", v.volumeVarIn.c_str(),
+              v.panVarIn.c_str(), v.volumeVarOut.c_str(), v.panVarOut.c_str());
+  std::printf("            VolumePlayed %s, PanPlayed %s, LoopPlayed %s, LoopOut %s\n", v.volumePlayed.c_str(),
+              v.panPlayed.c_str(), v.loopPlayed.c_str(), v.loopOut.c_str());
+  const double oldVolumeControl = host.Get("Old Volume Control");
+  std::printf("  volume unit in the variables: %s (Old Volume Control %s)\n",
+              v.percentMode ? "percent, 0 to 100" : "hundredths of a decibel, 0 full to -10000 silent",
+              Number(oldVolumeControl).c_str());
+  if (built && (oldVolumeControl != 0.0) != v.percentMode) {
+    warn("the module's Old Volume Control (" + Number(oldVolumeControl) + ") differs from what the file gives");
+  }
+
+  if (v.maxSoundsWritten.size() > v.maxSoundsText.size()) {
+    warn("MaxSounds \"" + v.maxSoundsWritten + "\": only its first four characters are read (\"" + v.maxSoundsText + "\")");
+  }
+  if (v.maxSoundsRead > 1000) warn("MaxSounds \"" + v.maxSoundsText + "\" is cut to 1000 (the most the module keeps)");
+  if (v.maxSoundsRead < 0) warn("MaxSounds \"" + v.maxSoundsText + "\" is negative: the module keeps 1 sound");
+  if (v.maxSoundsPresent && v.maxSoundsText.empty()) warn("MaxSounds is empty: the module keeps no sound at all");
+  if (v.errorFlagRead != v.errorFlag) {
+    warn("ErrorFlag " + std::to_string(v.errorFlagRead) + " is not allowed (1 to 99 are command codes): -1 is used");
+  }
+
+  // --- Slots -----------------------------------------------------------------------------------
+  bool anyCannotPlay = false;
+  std::vector<std::string> cannotPlay;
+  size_t cannotPlayCount = 0;
+  std::printf("\n");
+  for (size_t i = 0; i < v.slots.size(); ++i) {
+    const cSlotView& s = v.slots[i];
+    const cSlotResult& r = results[i];
+    size_t last = i;
+    while (last + 1 < v.slots.size() && Keyless(v.slots[last + 1], results[last + 1])) ++last;
+    if (Keyless(s, r) && last > i) {
+      std::printf("slots %s to %s  no keys in any section: default command variables kzo_xml_id_NN, default files\n"
+                  "  ./Sound/kzo/kzo_xml_NN.wav, none of which exists\n\n",
+                  s.number.c_str(), v.slots[last].number.c_str());
+      warn("slots " + s.number + " to " + v.slots[last].number + ": no keys and no default files: they cannot play");
+      cannotPlay.push_back(s.number + " to " + v.slots[last].number);
+      cannotPlayCount += last - i + 1;
+      anyCannotPlay = true;
+      i = last;
+      continue;
+    }
+    const cWaveFacts& f = bench.SlotFacts()[i];
+    std::printf("slot %s  command %s%s\n", s.number.c_str(), s.commandVar.c_str(),
+                s.defaultCommandVar ? " (default name)" : "");
+    std::printf("  file      %s%s\n", s.file.c_str(), s.defaultFile ? " (default file)" : "");
+    if (r.exists) {
+      if (r.native != s.file) std::printf("            found as %s\n", r.native.c_str());
+    } else {
+      std::printf("            does not exist\n");
+    }
+    bool canPlay = r.exists;
+    if (!r.exists) {
+      warn("slot " + s.number + ": the file " + s.file + " does not exist");
+    } else if (!f.opened || f.code != 0) {
+      std::printf("  reader    %s\n", WaveCodeText(f.code).c_str());
+      warn("slot " + s.number + ": the WAV reader refuses " + s.file + ": " + WaveCodeText(f.code));
+      canPlay = false;
+    } else {
+      std::printf("  reader    read (code 0): %s, %u Hz, %s, %u bits, %.3f s (%u bytes)\n", FormatTagName(f.formatTag).c_str(),
+                  f.rate, ChannelText(f.channels).c_str(), f.bits, f.seconds, f.dataBytes);
+    }
+    if (s.volumeText.empty()) {
+      std::printf("  volume    0 hundredths of a decibel (full)\n");
+    } else if (s.volumePercent) {
+      std::printf("  volume    \"%s\" is a percentage: %d hundredths of a decibel\n", s.volumeText.c_str(), s.volume);
+      if (v.oldVolumeControlKey == 0) {
+        warn("slot " + s.number + ": the volume \"" + s.volumeText +
+             "\" is a percentage, which switches every volume variable of the module to percent (Old Volume Control 1)");
+      }
+    } else {
+      std::printf("  volume    %d hundredths of a decibel\n", s.volume);
+    }
+    if (!s.volumeVar.empty() || !s.panVar.empty() || !s.frequencyVar.empty()) {
+      std::printf("  controls  volume %s, pan %s, frequency %s\n", s.volumeVar.empty() ? "-" : s.volumeVar.c_str(),
+                  s.panVar.empty() ? "-" : s.panVar.c_str(), s.frequencyVar.empty() ? "-" : s.frequencyVar.c_str());
+    }
+    if (r.loadTried) {
+      if (r.loaded) {
+        std::printf("  module    loads it on the primary device\n");
+      } else {
+        std::printf("  module    cannot load it\n");
+        canPlay = false;
+        if (r.exists && f.opened && f.code == 0) {
+          warn("slot " + s.number + ": the audio device refuses the format of " + s.file + " (" +
+               FormatTagName(f.formatTag) + ", " + ChannelText(f.channels) + ", " + std::to_string(f.bits) + " bits, " +
+               std::to_string(f.rate) + " Hz)");
+        }
+      }
+      for (const std::string& box : r.boxes) {
+        std::printf("  module said: ");
+        PrintIndented(stdout, box, "               ");
+      }
+    }
+    if (r.exists && f.opened && f.code == 0) PrintLevels(f);
+    std::printf("\n");
+    if (!canPlay) {
+      anyCannotPlay = true;
+      cannotPlay.push_back(s.number);
+      ++cannotPlayCount;
+    }
+  }
+
+  // --- Volume variables set in one unit and read in the other ----------------------------------
+  // The slots are built from the highest index down; a percentage switches the unit on the way,
+  // after the volume variables of the higher slots were set in hundredths of a decibel.
+  {
+    bool percent = v.oldVolumeControlKey != 0;
+    for (size_t i = v.slots.size(); i-- > 0;) {
+      const cSlotView& s = v.slots[i];
+      if (s.volumePercent) percent = true;
+      if (!s.volumeVar.empty() && !percent && v.percentMode) {
+        warn("slot " + s.number + ": its volume variable " + s.volumeVar + " is set to " + std::to_string(s.volume) +
+             " in hundredths of a decibel before a lower slot's percentage switches the unit; read as a percentage "
+             "it makes the sound silent until a gauge writes a percentage into it");
+      }
+    }
+  }
+
+  // --- Shared names and files ------------------------------------------------------------------
+  std::map<std::string, std::vector<std::string>> byCommand, byFile;
+  for (const cSlotView& s : v.slots) {
+    byCommand[Folded(s.commandVar)].push_back(s.number);
+    if (!s.defaultFile || s.hasSoundKey) byFile[Folded(s.file)].push_back(s.number);
+  }
+  auto list = [](const std::vector<std::string>& numbers) {
+    std::string out;
+    for (size_t i = 0; i < numbers.size(); ++i) out += (i == 0 ? "" : i + 1 == numbers.size() ? " and " : ", ") + numbers[i];
+    return out;
+  };
+  for (const auto& [name, numbers] : byCommand) {
+    if (numbers.size() > 1) {
+      warn("slots " + list(numbers) + " share the command variable " + name + ": a command to one is a command to all");
+    }
+  }
+  for (const auto& [name, numbers] : byFile) {
+    if (numbers.size() > 1) {
+      warn("slots " + list(numbers) + " name the same file " + name +
+           ": they share one sound, so stopping or changing one does it to all");
+    }
+  }
+
+  // --- Keys the module never reads, and keys in one section but not another ----------------------
+  struct cSection {
+    const char* name;
+    const char* prefix;
+  };
+  const cSection slotSections[] = {{"Sounds", "Sound"},
+                                   {"LVars", "Lvar"},
+                                   {"Volume_Variables", "Lvar"},
+                                   {"Pan_Variables", "Lvar"},
+                                   {"Frequency_Variables", "Lvar"}};
+  const std::set<std::string> configKeys = {"maxsounds",    "errorflag", "volumevarin",  "panvarin",
+                                            "volumevarout", "panvarout", "volumeplayed", "panplayed",
+                                            "loopplayed",   "loopout",   "oldvolumecontrol", "globalcommands"};
+  std::map<std::string, int> firstLine;
+  std::map<std::string, std::set<int32_t>> present;  // folded section -> slot indices with a key
+  for (const cIniKey& k : v.keys) {
+    const std::string section = Folded(k.section);
+    const std::string id = section + "/" + Folded(k.key);
+    auto seen = firstLine.find(id);
+    if (seen != firstLine.end()) {
+      warn("[" + k.section + "] " + k.key + " appears on lines " + std::to_string(seen->second) + " and " +
+           std::to_string(k.line) + ": only the first is read");
+      continue;
+    }
+    firstLine[id] = k.line;
+    if (section == "config") {
+      if (configKeys.count(Folded(k.key)) == 0) warn("[Config] " + k.key + " (line " + std::to_string(k.line) + ") is not a key the module reads");
+      continue;
+    }
+    const cSection* match = nullptr;
+    for (const cSection& sec : slotSections) {
+      if (section == Folded(sec.name)) match = &sec;
+    }
+    if (match == nullptr) {
+      warn("[" + k.section + "] (line " + std::to_string(k.line) + ") is not a section the module reads");
+      continue;
+    }
+    int32_t index;
+    if (!SlotKeyIndex(k.key, match->prefix, index)) {
+      warn("[" + k.section + "] " + k.key + " (line " + std::to_string(k.line) + ") is never read: slot keys are " +
+           match->prefix + "00, " + match->prefix + "01, ... " + match->prefix + "10, ...");
+      continue;
+    }
+    if (index >= v.maxSounds) {
+      warn("[" + k.section + "] " + k.key + " is beyond MaxSounds " + std::to_string(v.maxSounds) + ": never read");
+      continue;
+    }
+    present[section].insert(index);
+  }
+  for (const cSlotView& s : v.slots) {
+    const bool sound = present["sounds"].count(s.index) != 0;
+    const bool command = present["lvars"].count(s.index) != 0;
+    bool control = false;
+    for (const char* sec : {"volume_variables", "pan_variables", "frequency_variables"}) {
+      control = control || present[sec].count(s.index) != 0;
+    }
+    if (sound && !command) {
+      warn("slot " + s.number + " has [Sounds] Sound" + s.number + " but no [LVars] Lvar" + s.number +
+           ": it listens on the default kzo_xml_id_" + s.number);
+    }
+    if (!sound && (command || control)) {
+      warn("slot " + s.number + " has variables but no [Sounds] Sound" + s.number + ": it plays the default file " + s.file);
+    }
+    if (!command && control && sound) {
+      warn("slot " + s.number + " has control variables but no [LVars] Lvar" + s.number);
+    }
+  }
+
+  bench.Finish();
+
+  std::printf("warnings: %zu\n", warnings.size());
+  for (const std::string& w : warnings) std::printf("  %s\n", w.c_str());
+  std::printf("result: %zu slot%s, ", v.slots.size(), v.slots.size() == 1 ? "" : "s");
+  if (cannotPlay.empty()) {
+    std::printf("every slot can play\n");
+  } else {
+    std::string slots;
+    for (size_t i = 0; i < cannotPlay.size(); ++i) slots += (i == 0 ? "" : ", ") + cannotPlay[i];
+    std::printf("%zu cannot play (%s %s)\n", cannotPlayCount, cannotPlayCount == 1 ? "slot" : "slots", slots.c_str());
+  }
+  return anyCannotPlay ? kExitFailed : kExitOk;
+}
+
+}  // namespace bench

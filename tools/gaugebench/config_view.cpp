@@ -1,0 +1,261 @@
+// The sound configuration as the module reads it, through the platform's own INI reader and
+// path matching, with the module's rules for the parameter, the Config keys and the slots.
+#include "config_view.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <limits>
+
+#include "platform/paths.h"
+#include "platform/profile.h"
+
+namespace bench {
+
+namespace {
+
+constexpr uint32_t kNameSize = 130;      // Config variable names: 129 characters
+constexpr uint32_t kSlotValueSize = 128;  // per-slot keys and GlobalCommands: 127 characters
+constexpr uint32_t kMaxSoundsSize = 5;    // 4 characters
+constexpr int32_t kMaxSlots = 1000;
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsNumberBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+std::string Read(const std::string& file, const char* section, const char* key, const char* defaultValue,
+                 uint32_t size) {
+  std::string out(size, '\0');
+  uint32_t n = ReadProfileString(section, key, defaultValue, out.data(), size, file.c_str());
+  out.resize(n);
+  return out;
+}
+
+int32_t ReadIntegerKey(const std::string& file, const char* key, int32_t defaultValue) {
+  std::string text = Read(file, "Config", key, "", 32);
+  return text.empty() ? defaultValue : ReadIntegerText(text);
+}
+
+std::string SlotNumber(int32_t index) {
+  char text[16];
+  std::snprintf(text, sizeof text, index < 10 ? "0%d" : "%d", index);
+  return text;
+}
+
+// Every "key=value" line under its section, for the checks of keys the reader never asks for.
+std::vector<cIniKey> ListKeys(const std::string& file) {
+  std::vector<cIniKey> keys;
+  std::string native = ExistingFile(file);
+  if (native.empty()) return keys;
+  std::ifstream in(native, std::ios::binary);
+  std::string line;
+  std::string section;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    size_t b = line.find_first_not_of(" \t\r\x1a");
+    if (number == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) b = line.find_first_not_of(" \t\r", 3);
+    if (b == std::string::npos || line[b] == ';') continue;
+    std::string t = line.substr(b);
+    while (!t.empty() && (t.back() == '\r' || t.back() == ' ' || t.back() == '\t')) t.pop_back();
+    if (t[0] == '[') {
+      size_t close = t.rfind(']');
+      if (close != std::string::npos) {
+        section = t.substr(1, close - 1);
+        continue;
+      }
+    }
+    size_t eq = t.find('=');
+    if (eq == std::string::npos) continue;
+    std::string key = t.substr(0, eq);
+    while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.pop_back();
+    keys.push_back({section, key, number});
+  }
+  return keys;
+}
+
+}  // namespace
+
+int32_t ReadIntegerText(const std::string& text) {
+  const char* p = text.c_str();
+  while (IsNumberBlank(*p)) ++p;
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  int64_t magnitude = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    magnitude = magnitude * 10 + (*p - '0');
+    if (magnitude > int64_t{1} << 32) magnitude = int64_t{1} << 32;
+  }
+  int64_t v = negative ? -magnitude : magnitude;
+  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(v);
+}
+
+double ReadDecimalText(const std::string& text) {
+  // The longest prefix of the form [blanks][sign]digits[.digits][e[sign]digits]; strtod would
+  // also take hexadecimal, infinities and NaN, which the configuration does not.
+  const char* p = text.c_str();
+  while (IsNumberBlank(*p)) ++p;
+  std::string number;
+  if (*p == '-' || *p == '+') number += *p++;
+  size_t digits = 0;
+  for (; *p >= '0' && *p <= '9'; ++p, ++digits) number += *p;
+  if (*p == '.') {
+    number += *p++;
+    for (; *p >= '0' && *p <= '9'; ++p, ++digits) number += *p;
+  }
+  if (digits == 0) return 0.0;
+  if (*p == 'e' || *p == 'E') {
+    const char* e = p + 1;
+    std::string exponent = "e";
+    if (*e == '-' || *e == '+') exponent += *e++;
+    if (*e >= '0' && *e <= '9') {
+      for (; *e >= '0' && *e <= '9'; ++e) exponent += *e;
+      number += exponent;
+    }
+  }
+  double v = std::strtod(number.c_str(), nullptr);
+  return std::isfinite(v) ? v : (v > 0 ? std::numeric_limits<double>::infinity() : 0.0);
+}
+
+std::string WithoutLastPart(const std::string& path) {
+  std::string out = path;
+  out.push_back('\0');
+  RemoveFileSpec(out.data());
+  out.resize(std::strlen(out.c_str()));
+  return out;
+}
+
+std::string LastPart(const std::string& path) {
+  size_t at = path.find_last_of("\\/");
+  return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+std::string ExistingFile(const std::string& path) {
+  if (path.empty() || !FileExists(path.c_str())) return "";
+  char native[4096];
+  if (!NativePath(path.c_str(), native, sizeof native)) return "";
+  return native;
+}
+
+cConfigView ReadConfigView(const cModuleSetting& setting) {
+  cConfigView v;
+  v.hasParameter = setting.hasParameter;
+  v.parameter = setting.parameter;
+  const std::string moduleFolder = WithoutLastPart(setting.modulePath);
+  std::string defaultFile = setting.modulePath;
+  size_t dot = defaultFile.rfind('.');
+  if (dot != std::string::npos) defaultFile.resize(dot);
+  defaultFile += ".ini";
+
+  const bool named = setting.hasParameter && !setting.parameter.empty();
+  v.located = setting.hasParameter || setting.locatesWithoutParameter;
+  if (v.located) {
+    const std::string& q = named ? setting.parameter : std::string();
+    if (q.compare(0, 2, "..") == 0) {
+      v.candidate = q;
+    } else if (!q.empty() && q[0] == '.') {
+      v.candidate = setting.simulatorFolder + q.substr(1);
+    } else if (!q.empty() && IsSeparator(q[0])) {
+      v.candidate = moduleFolder + q;
+    } else if (q.find(':') != std::string::npos) {
+      v.candidate = q;
+    } else {
+      v.candidate = moduleFolder + "\\" + q;
+    }
+    if (!ExistingFile(v.candidate).empty()) {
+      v.configPath = v.candidate;
+    } else {
+      v.configPath = defaultFile;
+      v.usedDefault = true;
+    }
+  }
+  v.configExists = v.located && !ExistingFile(v.configPath).empty();
+  // Without a located file every read gives its default, as a missing file does.
+  const std::string file = v.located ? v.configPath : std::string();
+
+  v.maxSoundsText = Read(file, "Config", "MaxSounds", "10", kMaxSoundsSize);
+  v.maxSoundsWritten = Read(file, "Config", "MaxSounds", "\x01", kNameSize);
+  v.maxSoundsPresent = !v.maxSoundsWritten.starts_with("\x01");
+  if (!v.maxSoundsPresent) v.maxSoundsWritten = v.maxSoundsText;
+  v.maxSoundsRead = ReadIntegerText(v.maxSoundsText);
+  v.maxSounds = v.maxSoundsRead > kMaxSlots ? kMaxSlots : v.maxSoundsRead < 0 ? 1 : v.maxSoundsRead;
+  v.errorFlagRead = ReadIntegerKey(file, "ErrorFlag", -1);
+  v.errorFlag = v.errorFlagRead >= 1 && v.errorFlagRead <= 99 ? -1 : v.errorFlagRead;
+  struct {
+    const char* key;
+    const char* defaultName;
+    std::string* out;
+  } names[] = {
+      {"VolumeVarIn", "kzo_xml_sound_volume_in", &v.volumeVarIn},
+      {"PanVarIn", "kzo_xml_sound_pan_in", &v.panVarIn},
+      {"VolumeVarOut", "kzo_xml_sound_volume_out", &v.volumeVarOut},
+      {"PanVarOut", "kzo_xml_sound_pan_out", &v.panVarOut},
+      {"VolumePlayed", "kzo_volume_played", &v.volumePlayed},
+      {"PanPlayed", "kzo_pan_played", &v.panPlayed},
+      {"LoopPlayed", "kzo_loop_played", &v.loopPlayed},
+      {"LoopOut", "kzo_xml_sound_loop_out", &v.loopOut},
+  };
+  for (auto& n : names) {
+    std::string text = Read(file, "Config", n.key, n.defaultName, kNameSize);
+    *n.out = text.empty() ? n.defaultName : text;
+  }
+  v.oldVolumeControlKey = ReadIntegerKey(file, "OldVolumeControl", 0);
+  v.percentMode = v.oldVolumeControlKey != 0;
+
+  const std::string configFolder = WithoutLastPart(file);
+  v.slots.resize(static_cast<size_t>(v.maxSounds));
+  for (int32_t i = v.maxSounds - 1; i >= 0; --i) {
+    cSlotView& s = v.slots[static_cast<size_t>(i)];
+    s.index = i;
+    s.number = SlotNumber(i);
+    const std::string soundKey = "Sound" + s.number;
+    const std::string lvarKey = "Lvar" + s.number;
+    std::string value = Read(file, "Sounds", soundKey.c_str(), "", kSlotValueSize);
+    s.hasSoundKey = !Read(file, "Sounds", soundKey.c_str(), "\x01", kSlotValueSize).starts_with("\x01");
+    s.soundValue = value;
+    std::string part = value;
+    bool hasVolume = false;
+    size_t comma = value.find(',');
+    if (comma != std::string::npos) {
+      part = value.substr(0, comma);
+      s.volumeText = value.substr(comma + 1);
+      hasVolume = true;
+    }
+    if (value.empty() || part.empty()) {
+      s.file = "./Sound/kzo/kzo_xml_" + s.number + ".wav";
+      s.defaultFile = true;
+      hasVolume = false;
+    } else if (IsSeparator(part[0])) {
+      s.file = configFolder + part;
+    } else if (part[0] == '.' || part.find(':') != std::string::npos) {
+      s.file = part;
+    } else {
+      s.file = configFolder + "\\" + part;
+    }
+    if (hasVolume) {
+      double d = ReadDecimalText(s.volumeText);
+      if (d > 0.0) {
+        s.volumePercent = true;
+        s.volume = (static_cast<int32_t>(d < 100.0 ? d : 100.0) - 100) * 100;
+        v.percentMode = true;
+      } else {
+        s.volume = ReadIntegerText(s.volumeText);
+      }
+    }
+    std::string command = Read(file, "LVars", lvarKey.c_str(), "", kSlotValueSize);
+    s.defaultCommandVar = command.empty();
+    s.commandVar = command.empty() ? "kzo_xml_id_" + s.number : command;
+    s.volumeVar = Read(file, "Volume_Variables", lvarKey.c_str(), "", kSlotValueSize);
+    s.panVar = Read(file, "Pan_Variables", lvarKey.c_str(), "", kSlotValueSize);
+    s.frequencyVar = Read(file, "Frequency_Variables", lvarKey.c_str(), "", kSlotValueSize);
+  }
+  std::string global = Read(file, "Config", "GlobalCommands", "KZOGlobals", kSlotValueSize);
+  v.globalCommands = global.empty() ? "KZOGlobals" : global;
+  v.keys = ListKeys(file);
+  return v;
+}
+
+}  // namespace bench

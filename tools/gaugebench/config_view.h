@@ -1,0 +1,79 @@
+// The sound configuration as the module reads it: the file the parameter names, the Config keys
+// and every sound slot with its resolved file and variables.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct cSlotView {
+  int32_t index = 0;
+  std::string number;  // "00", "01", ... "10", ...
+  bool hasSoundKey = false;
+  std::string soundValue;  // the Sound key's value as read
+  std::string file;        // resolved as the module resolves it (Windows form)
+  bool defaultFile = false;
+  int32_t volume = 0;          // hundredths of a decibel
+  bool volumePercent = false;  // the volume part was a percentage
+  std::string volumeText;      // the volume part as written (empty without a comma)
+  std::string commandVar;
+  bool defaultCommandVar = false;
+  std::string volumeVar, panVar, frequencyVar;  // empty when none
+};
+
+struct cIniKey {
+  std::string section;
+  std::string key;
+  int line = 0;
+};
+
+struct cConfigView {
+  bool hasParameter = false;
+  std::string parameter;
+  bool located = false;     // the module settles on a file in this run
+  std::string candidate;    // the path the parameter names
+  std::string configPath;   // the file in use (candidate or default)
+  bool configExists = false;
+  bool usedDefault = false;  // the candidate was missing and the default file is used
+  std::string maxSoundsText;     // the value read (4 characters at most)
+  std::string maxSoundsWritten;  // the value as the file has it
+  bool maxSoundsPresent = false;
+  int32_t maxSoundsRead = 10;  // before the limits
+  int32_t maxSounds = 10;
+  int32_t errorFlagRead = -1;
+  int32_t errorFlag = -1;
+  int32_t oldVolumeControlKey = 0;
+  bool percentMode = false;   // after the table build
+  std::string globalCommands = "KZOGlobals";
+  std::string volumeVarIn, panVarIn, volumeVarOut, panVarOut, volumePlayed, panPlayed, loopPlayed, loopOut;
+  std::vector<cSlotView> slots;
+  std::vector<cIniKey> keys;  // every key line of the file, in order
+};
+
+// Where the module is and where the simulator is, as the module sees them.
+struct cModuleSetting {
+  std::string modulePath;       // the gauge module file
+  std::string simulatorFolder;  // the host executable's folder
+  bool hasParameter = false;
+  std::string parameter;
+  bool locatesWithoutParameter = false;  // the host version lets the module use the default file
+};
+
+cConfigView ReadConfigView(const cModuleSetting& setting);
+
+// The host file a Windows-form path names (case-insensitive match on POSIX); empty when none.
+std::string ExistingFile(const std::string& path);
+
+// Windows-form path helpers.
+std::string WithoutLastPart(const std::string& path);
+std::string LastPart(const std::string& path);
+
+// Number rules of the configuration: integers with sign and digits, decimals also with a point,
+// fraction and exponent; anything else ends the number, no digits give 0.
+int32_t ReadIntegerText(const std::string& text);
+double ReadDecimalText(const std::string& text);
+
+}  // namespace bench

@@ -1,0 +1,34 @@
+// gaugebench: the bench host. Runs the gauge module in the substitute simulator host to play a
+// scenario (run), to show what it reads from a configuration (check) or by hand (shell).
+#include <cstdio>
+
+#include "commands.h"
+
+int main(int argc, char** argv) {
+  bench::cOptions options;
+  std::string error;
+  if (argc >= 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h" || std::string(argv[1]) == "help")) {
+    std::fputs(bench::GeneralHelp(), stdout);
+    return bench::kExitOk;
+  }
+  if (!bench::ParseOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "gaugebench: %s\n\n%s", error.c_str(),
+                 argc >= 2 && error.rfind("unknown command", 0) != 0 && error != "no command given"
+                     ? bench::HelpText(options.command)
+                     : bench::GeneralHelp());
+    return bench::kExitUsage;
+  }
+  if (options.help) {
+    std::fputs(bench::HelpText(options.command), stdout);
+    return bench::kExitOk;
+  }
+  switch (options.command) {
+    case bench::eCommand::Run:
+      return bench::RunCommand(options);
+    case bench::eCommand::Check:
+      return bench::CheckCommand(options);
+    case bench::eCommand::Shell:
+      return bench::ShellCommand(options);
+  }
+  return bench::kExitUsage;
+}

@@ -1,0 +1,245 @@
+// gaugebench command line: parsing the subcommands and options, and the help texts.
+#include "options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "subst_host/host.h"
+
+namespace bench {
+
+namespace {
+
+constexpr const char* kGeneralHelp =
+    "usage: gaugebench run SCENARIO [options]   run a scenario against the gauge module\n"
+    "       gaugebench check [options]          show what the module reads from a configuration\n"
+    "       gaugebench shell [options]          drive the module by hand\n"
+    "       gaugebench COMMAND --help           options of a command\n"
+    "\n"
+    "Exit status: 0 all well, 1 an expectation failed (run) or a sound cannot play (check),\n"
+    "2 bad arguments, a bad scenario line or a module that cannot be loaded.\n";
+
+constexpr const char* kModuleOptions =
+    "  --gauge FILE            the gauge module file (default: the one next to this program,\n"
+    "                          else the one of the build tree)\n"
+    "  --param TEXT            the gauge parameter string, as in panel.cfg (default: the\n"
+    "                          scenario's \"param\" line; none at all means no parameter)\n"
+    "  --sim-root DIR          the simulator's folder: the host presents DIR\\fsx.exe, so that a\n"
+    "                          parameter beginning with \".\\\" resolves into DIR, and runs with\n"
+    "                          DIR as its current folder (default: the scenario's \"sim-root\"\n"
+    "                          line, else the current folder)\n"
+    "  --host-version A.B.C.D  the host executable's file version, or \"none\" (default 10.0.61637.0)\n"
+    "  --simconnect            offer the substitute SimConnect (the default)\n"
+    "  --no-simconnect         run without SimConnect: pause and sound go through the host\n"
+    "  --rate HZ               updates per second (default 18)\n"
+    "  --real-time             keep to the wall clock instead of running as fast as possible\n";
+
+constexpr const char* kRunHelp =
+    "usage: gaugebench run SCENARIO [options]\n"
+    "\n"
+    "Loads the gauge module in the substitute host and plays the scenario file's actions at their\n"
+    "times; prints each message box as it appears and each failed expectation, then a summary.\n"
+    "Exit status 0 when every expectation held, 1 otherwise, 2 for a bad scenario or argument.\n"
+    "\n"
+    "Options:\n"
+    "%MODULE%"
+    "  --render FILE.wav       write each device's mix (the voice device's to FILE-voice.wav\n"
+    "                          when it played anything)\n"
+    "  --trace FILE.csv        write every named-variable change with its writer\n"
+    "  --timeline FILE.svg     draw the sounds' states, volumes, the mix and the events\n"
+    "  --out DIR               write mix.wav, trace.csv and timeline.svg into DIR\n"
+    "\n"
+    "The scenario language is described in docs/bench.md.\n";
+
+constexpr const char* kCheckHelp =
+    "usage: gaugebench check [options]\n"
+    "\n"
+    "Runs the gauge module with the parameter until it has read its configuration, then lists\n"
+    "each sound slot (command variable, file, what the WAV reader says, volume and unit, level,\n"
+    "clipping, DC offset, loop click) and warns about what is likely wrong.\n"
+    "Exit status 0 when every slot can play, 1 when one cannot, 2 for a bad argument.\n"
+    "\n"
+    "Options:\n"
+    "  --gauge FILE, --param TEXT, --sim-root DIR, --host-version A.B.C.D|none,\n"
+    "  --simconnect, --no-simconnect, --rate HZ   as for run\n";
+
+constexpr const char* kShellHelp =
+    "usage: gaugebench shell [SCENARIO] [options]\n"
+    "\n"
+    "Loads the gauge module and reads commands from the terminal: the actions of the scenario\n"
+    "language without \"at\" (set, expect, key, pause, sound, simstart, simstop, view), and\n"
+    "get VAR, vars [TEXT], sounds, advance SECONDS, step [N], time, help, quit.\n"
+    "A scenario file given first supplies its header lines (param, sim-root, ...) only.\n"
+    "\n"
+    "Options:\n"
+    "%MODULE%";
+
+std::string Expand(const char* text) {
+  std::string out = text;
+  const std::string marker = "%MODULE%";
+  size_t at = out.find(marker);
+  if (at != std::string::npos) out.replace(at, marker.size(), kModuleOptions);
+  return out;
+}
+
+}  // namespace
+
+const char* GeneralHelp() { return kGeneralHelp; }
+
+const char* HelpText(eCommand command) {
+  static const std::string run = Expand(kRunHelp);
+  static const std::string check = Expand(kCheckHelp);
+  static const std::string shell = Expand(kShellHelp);
+  switch (command) {
+    case eCommand::Run:
+      return run.c_str();
+    case eCommand::Check:
+      return check.c_str();
+    case eCommand::Shell:
+      return shell.c_str();
+  }
+  return kGeneralHelp;
+}
+
+bool ParseNumber(const std::string& text, double& out) {
+  if (text.empty()) return false;
+  const char* begin = text.c_str();
+  char* end = nullptr;
+  errno = 0;
+  double v = std::strtod(begin, &end);
+  if (end == begin || *end != '\0' || errno == ERANGE || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+bool ParseSeconds(const std::string& text, double& out) {
+  double v;
+  if (!ParseNumber(text, v) || v < 0.0 || v > 1e7) return false;
+  out = v;
+  return true;
+}
+
+bool ParseRate(const std::string& text, uint32_t& out) {
+  if (text.empty() || text[0] < '0' || text[0] > '9') return false;
+  char* end = nullptr;
+  unsigned long v = std::strtoul(text.c_str(), &end, 10);
+  if (*end != '\0' || v < 1 || v > 1000) return false;
+  out = static_cast<uint32_t>(v);
+  return true;
+}
+
+bool ParseOptions(int argc, char** argv, cOptions& options, std::string& error) {
+  if (argc < 2) {
+    error = "no command given";
+    return false;
+  }
+  const std::string command = argv[1];
+  if (command == "run") {
+    options.command = eCommand::Run;
+  } else if (command == "check") {
+    options.command = eCommand::Check;
+  } else if (command == "shell") {
+    options.command = eCommand::Shell;
+  } else {
+    error = "unknown command \"" + command + "\" (run, check or shell)";
+    return false;
+  }
+
+  for (int i = 2; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+      return true;
+    }
+    if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+      if (options.command == eCommand::Check || !options.scenario.empty()) {
+        error = "unexpected argument \"" + arg + "\"";
+        return false;
+      }
+      options.scenario = arg;
+      continue;
+    }
+    std::string value;
+    bool inlineValue = false;
+    size_t eq = arg.find('=');
+    if (eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      inlineValue = true;
+    }
+    if (arg == "--simconnect" || arg == "--no-simconnect" || arg == "--real-time") {
+      if (inlineValue) {
+        error = arg + " takes no value";
+        return false;
+      }
+      if (arg == "--real-time") {
+        options.realTime = true;
+      } else {
+        options.simconnect = arg == "--simconnect";
+      }
+      continue;
+    }
+    const bool known = arg == "--gauge" || arg == "--param" || arg == "--sim-root" || arg == "--host-version" ||
+                       arg == "--rate" || arg == "--render" || arg == "--trace" || arg == "--timeline" ||
+                       arg == "--out";
+    if (!known) {
+      error = "unknown option \"" + arg + "\"";
+      return false;
+    }
+    const bool outputOption = arg == "--render" || arg == "--trace" || arg == "--timeline" || arg == "--out";
+    if (outputOption && options.command != eCommand::Run) {
+      error = arg + " belongs to run only";
+      return false;
+    }
+    if (!inlineValue) {
+      if (i + 1 >= argc) {
+        error = arg + " needs a value";
+        return false;
+      }
+      value = argv[++i];
+    }
+    if (arg == "--gauge") {
+      options.gauge = value;
+    } else if (arg == "--param") {
+      options.param = value;
+    } else if (arg == "--sim-root") {
+      options.simRoot = value;
+    } else if (arg == "--host-version") {
+      subst_host::cHostOptions probe;
+      if (!subst_host::ParseHostVersion(value, probe)) {
+        error = "--host-version: \"" + value + "\" is not A.B.C.D (numbers 0 to 65535) or none";
+        return false;
+      }
+      options.hostVersion = value;
+    } else if (arg == "--rate") {
+      uint32_t rate;
+      if (!ParseRate(value, rate)) {
+        error = "--rate: \"" + value + "\" is not a whole number of updates per second from 1 to 1000";
+        return false;
+      }
+      options.rate = rate;
+    } else if (arg == "--render") {
+      options.render = value;
+    } else if (arg == "--trace") {
+      options.trace = value;
+    } else if (arg == "--timeline") {
+      options.timeline = value;
+    } else {
+      options.outDir = value;
+    }
+    // An empty parameter string is a parameter of its own (not the same as none).
+    if (value.empty() && arg != "--param") {
+      error = arg + " needs a non-empty value";
+      return false;
+    }
+  }
+  if (options.command == eCommand::Run && options.scenario.empty()) {
+    error = "run needs a scenario file";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace bench

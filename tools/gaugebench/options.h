@@ -1,0 +1,47 @@
+// gaugebench command line: the subcommands, their options and their help texts.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace bench {
+
+// Exit codes of every subcommand.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;  // an expectation failed, or check found a slot that cannot play
+inline constexpr int kExitUsage = 2;   // bad arguments, bad scenario file, module not loadable
+
+enum class eCommand { Run, Check, Shell };
+
+// What the command line gave; unset options take their value from the scenario or the defaults.
+struct cOptions {
+  eCommand command = eCommand::Run;
+  bool help = false;
+  std::string scenario;  // run: the scenario file
+  std::optional<std::string> gauge;
+  std::optional<std::string> param;
+  std::optional<std::string> simRoot;
+  std::optional<std::string> hostVersion;  // "A.B.C.D" or "none"
+  std::optional<bool> simconnect;
+  std::optional<uint32_t> rate;
+  bool realTime = false;
+  std::string render;    // FILE.wav
+  std::string trace;     // FILE.csv
+  std::string timeline;  // FILE.svg
+  std::string outDir;
+};
+
+// Parses argv; on failure returns false with the problem in error (no "gaugebench:" prefix).
+bool ParseOptions(int argc, char** argv, cOptions& options, std::string& error);
+
+// The help text of a subcommand (the general one when the subcommand is unknown).
+const char* HelpText(eCommand command);
+const char* GeneralHelp();
+
+// Numbers of the command line and the scenario language.
+bool ParseRate(const std::string& text, uint32_t& out);
+bool ParseSeconds(const std::string& text, double& out);
+bool ParseNumber(const std::string& text, double& out);
+
+}  // namespace bench

@@ -1,0 +1,129 @@
+// gaugebench run: plays a scenario against the module, prints failed expectations and a summary,
+// and writes the mix, the trace and the timeline.
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "bench.h"
+#include "commands.h"
+#include "outputs.h"
+
+namespace bench {
+
+namespace {
+
+uint64_t Ms(double seconds) { return static_cast<uint64_t>(std::llround(seconds * 1000.0)); }
+
+std::string HostVersionText(const subst_host::cHostOptions& host) {
+  if (!host.hasVersion) return "no version data";
+  char text[48];
+  std::snprintf(text, sizeof text, "%u.%u.%u.%u", host.version[0], host.version[1], host.version[2], host.version[3]);
+  return text;
+}
+
+}  // namespace
+
+std::string AbsolutePath(const std::string& path) {
+  if (path.empty()) return path;
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(path, ec);
+  return ec ? path : p.lexically_normal().string();
+}
+
+int RunCommand(const cOptions& options) {
+  std::string error;
+  cScenario scenario;
+  if (!LoadScenario(options.scenario, scenario, error)) {
+    std::fprintf(stderr, "gaugebench: %s\n", error.c_str());
+    return kExitUsage;
+  }
+  cSetup setup;
+  if (!ResolveSetup(options, &scenario.header, setup, error)) {
+    std::fprintf(stderr, "gaugebench: %s\n", error.c_str());
+    return kExitUsage;
+  }
+
+  std::string render = AbsolutePath(options.render);
+  std::string trace = AbsolutePath(options.trace);
+  std::string timeline = AbsolutePath(options.timeline);
+  if (!options.outDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.outDir, ec);
+    if (ec) {
+      std::fprintf(stderr, "gaugebench: cannot make the folder %s: %s\n", options.outDir.c_str(), ec.message().c_str());
+      return kExitUsage;
+    }
+    const std::string dir = AbsolutePath(options.outDir);
+    if (render.empty() && sys::AudioInspectable()) render = (std::filesystem::path(dir) / "mix.wav").string();
+    if (trace.empty()) trace = (std::filesystem::path(dir) / "trace.csv").string();
+    if (timeline.empty()) timeline = (std::filesystem::path(dir) / "timeline.svg").string();
+  }
+
+  std::printf("gaugebench run %s\n", scenario.path.c_str());
+  std::printf("  module     %s\n", setup.gauge.c_str());
+  std::printf("  parameter  %s\n", setup.hasParam ? ("\"" + setup.param + "\"").c_str() : "(none)");
+  std::printf("  simulator  %s\\fsx.exe, version %s, %u updates per second%s\n", setup.simRoot.c_str(),
+              HostVersionText(setup.host).c_str(), setup.rate, setup.realTime ? ", real time" : "");
+
+  cBench bench(setup, stdout);
+  if (!bench.Start(error)) {
+    std::fprintf(stderr, "gaugebench: %s\n", error.c_str());
+    return kExitUsage;
+  }
+  uint32_t expectations = 0;
+  std::vector<std::string> failures;
+  const uint64_t wallStart = sys::WallMs();
+  for (const cAction& action : scenario.actions) {
+    bench.AdvanceTo(Ms(action.seconds));
+    cOutcome outcome = bench.Perform(action);
+    if (!outcome.expectation) continue;
+    ++expectations;
+    if (outcome.held) continue;
+    char where[64];
+    std::snprintf(where, sizeof where, "at %s s (line %d)", SecondsText(Ms(action.seconds)).c_str(), action.line);
+    std::string line = std::string(where) + ": " + outcome.text;
+    std::printf("FAILED %s\n", line.c_str());
+    failures.push_back(line);
+  }
+  bench.AdvanceTo(Ms(scenario.endSeconds));
+  const bool linkUp = bench.LinkUp();
+  bench.Finish();
+  const uint64_t wallMs = sys::WallMs() - wallStart;
+
+  std::printf("summary: %u expectation%s, %zu failed; %zu message box%s; %s s of host time, %llu updates, %llu ms of wall time; SimConnect link %s\n",
+              expectations, expectations == 1 ? "" : "s", failures.size(), bench.Host().MessageBoxes().size(),
+              bench.Host().MessageBoxes().size() == 1 ? "" : "es", SecondsText(bench.NowMs()).c_str(),
+              static_cast<unsigned long long>(bench.Updates()), static_cast<unsigned long long>(wallMs),
+              linkUp ? "up" : "down");
+  for (const std::string& f : failures) std::printf("  failed %s\n", f.c_str());
+
+  int status = failures.empty() ? kExitOk : kExitFailed;
+  std::string written;
+  if (!render.empty()) {
+    if (WriteMix(bench, render, written, error)) {
+      std::printf("mix:      %s\n", written.c_str());
+    } else {
+      std::fprintf(stderr, "gaugebench: %s\n", error.c_str());
+      if (status == kExitOk && sys::AudioInspectable()) status = kExitUsage;
+    }
+  }
+  if (!trace.empty()) {
+    if (WriteTrace(bench, trace, error)) {
+      std::printf("trace:    %s\n", trace.c_str());
+    } else {
+      std::fprintf(stderr, "gaugebench: %s\n", error.c_str());
+      if (status == kExitOk) status = kExitUsage;
+    }
+  }
+  if (!timeline.empty()) {
+    if (WriteTimeline(bench, timeline, error)) {
+      std::printf("timeline: %s\n", timeline.c_str());
+    } else {
+      std::fprintf(stderr, "gaugebench: %s\n", error.c_str());
+      if (status == kExitOk) status = kExitUsage;
+    }
+  }
+  return status;
+}
+
+}  // namespace bench

@@ -1,0 +1,389 @@
+// The scenario language: splitting lines into words, header lines and timed actions.
+#include "scenario.h"
+
+#include <cctype>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "options.h"
+#include "subst_host/host.h"
+
+namespace bench {
+
+namespace {
+
+struct cKeyName {
+  const char* name;
+  uint32_t number;
+};
+
+// The host key events the module listens to, by the names the docs use.
+constexpr cKeyName kKeyNames[] = {
+    {"SOUND_TOGGLE", 65552},
+    {"SOUND_SET", 65692},
+    {"SOUND_ON", 66062},
+    {"SOUND_OFF", 66063},
+};
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// A 32-bit event word: decimal or 0x hex; negative numbers wrap as the host passes them.
+bool ParseWord32(const std::string& text, uint32_t& out) {
+  if (text.empty()) return false;
+  const char* begin = text.c_str();
+  char* end = nullptr;
+  bool negative = begin[0] == '-';
+  const char* digits = negative ? begin + 1 : begin;
+  if (*digits < '0' || *digits > '9') return false;
+  unsigned long long v = std::strtoull(digits, &end, 0);
+  if (*end != '\0') return false;
+  if (negative ? v > 0x80000000ull : v > 0xFFFFFFFFull) return false;
+  out = negative ? static_cast<uint32_t>(0u - static_cast<uint32_t>(v)) : static_cast<uint32_t>(v);
+  return true;
+}
+
+bool ParseOnOff(const std::string& text, bool& out) {
+  std::string t = Lower(text);
+  if (t == "on") {
+    out = true;
+    return true;
+  }
+  if (t == "off") {
+    out = false;
+    return true;
+  }
+  return false;
+}
+
+std::string Trim(const std::string& s) {
+  size_t b = 0;
+  size_t e = s.size();
+  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+  return s.substr(b, e - b);
+}
+
+// The rest of a header line as one text: surrounding quotes removed, blanks inside kept.
+bool RestOfLine(const std::string& rest, std::string& out, std::string& problem) {
+  std::string t = Trim(rest);
+  size_t hash = std::string::npos;
+  if (!t.empty() && t[0] == '"') {
+    size_t close = t.find('"', 1);
+    if (close == std::string::npos) {
+      problem = "unclosed quote";
+      return false;
+    }
+    std::string after = Trim(t.substr(close + 1));
+    if (!after.empty() && after[0] != '#') {
+      problem = "text after the closing quote";
+      return false;
+    }
+    out = t.substr(1, close - 1);
+    return true;
+  }
+  hash = t.find('#');
+  out = Trim(hash == std::string::npos ? t : t.substr(0, hash));
+  return true;
+}
+
+std::string Number(double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.15g", v);
+  return text;
+}
+
+std::string Quoted(const std::string& name) {
+  bool plain = !name.empty();
+  for (char c : name) plain = plain && !std::isspace(static_cast<unsigned char>(c)) && c != '"' && c != '#';
+  return plain ? name : "\"" + name + "\"";
+}
+
+bool ParseTolerance(const std::vector<std::string>& words, size_t at, double& tolerance, std::string& problem) {
+  if (at >= words.size()) return true;
+  std::string t = words[at];
+  std::string number;
+  const std::string plusMinus = "\xC2\xB1";  // the ± sign in UTF-8
+  if (t.compare(0, plusMinus.size(), plusMinus) == 0) {
+    number = t.substr(plusMinus.size());
+  } else if (t.compare(0, 2, "+-") == 0) {
+    number = t.substr(2);
+  } else {
+    problem = "expected a tolerance (\xC2\xB1TOL or +-TOL) after the value, found \"" + t + "\"";
+    return false;
+  }
+  size_t end = at + 1;
+  if (number.empty() && end < words.size()) number = words[end++];
+  if (end != words.size()) {
+    problem = "unexpected text after the tolerance";
+    return false;
+  }
+  if (!ParseNumber(number, tolerance) || tolerance < 0.0) {
+    problem = "the tolerance \"" + number + "\" is not a number of at least 0";
+    return false;
+  }
+  return true;
+}
+
+bool NeedWords(const std::vector<std::string>& words, size_t least, size_t most, const char* form,
+               std::string& problem) {
+  if (words.size() < least || words.size() > most) {
+    problem = std::string("expected \"") + form + "\"";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool KeyEventByName(const std::string& name, uint32_t& number) {
+  for (const cKeyName& k : kKeyNames) {
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper == k.name) {
+      number = k.number;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool SplitWords(const std::string& text, std::vector<std::string>& words, std::string& problem) {
+  words.clear();
+  size_t i = 0;
+  while (i < text.size()) {
+    char c = text[i];
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+      continue;
+    }
+    if (c == '#') break;
+    std::string word;
+    if (c == '"') {
+      size_t close = text.find('"', i + 1);
+      if (close == std::string::npos) {
+        problem = "unclosed quote";
+        return false;
+      }
+      word = text.substr(i + 1, close - i - 1);
+      i = close + 1;
+      if (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])) && text[i] != '#') {
+        problem = "text right after a closing quote";
+        return false;
+      }
+    } else {
+      while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])) && text[i] != '#') {
+        word += text[i++];
+      }
+    }
+    words.push_back(word);
+  }
+  return true;
+}
+
+bool ParseAction(const std::string& text, cAction& action, std::string& problem) {
+  std::vector<std::string> words;
+  if (!SplitWords(text, words, problem)) return false;
+  if (words.empty()) {
+    problem = "an action is missing";
+    return false;
+  }
+  const std::string verb = Lower(words[0]);
+  action = cAction{};
+  if (verb == "set") {
+    if (!NeedWords(words, 3, 3, "set VAR VALUE", problem)) return false;
+    action.kind = eActionKind::Set;
+    action.name = words[1];
+    if (!ParseNumber(words[2], action.value)) {
+      problem = "the value \"" + words[2] + "\" is not a number";
+      return false;
+    }
+  } else if (verb == "expect") {
+    if (!NeedWords(words, 3, 5, "expect VAR VALUE [\xC2\xB1TOL]", problem)) return false;
+    action.kind = eActionKind::Expect;
+    action.name = words[1];
+    if (!ParseNumber(words[2], action.value)) {
+      problem = "the value \"" + words[2] + "\" is not a number";
+      return false;
+    }
+    if (!ParseTolerance(words, 3, action.tolerance, problem)) return false;
+  } else if (verb == "key") {
+    if (!NeedWords(words, 2, 3, "key EVENT [PARAM]", problem)) return false;
+    action.kind = eActionKind::Key;
+    if (!KeyEventByName(words[1], action.key) && !ParseWord32(words[1], action.key)) {
+      problem = "the key event \"" + words[1] + "\" is neither a number nor a known name";
+      return false;
+    }
+    if (words.size() == 3 && !ParseWord32(words[2], action.parameter)) {
+      problem = "the key parameter \"" + words[2] + "\" is not a 32-bit number";
+      return false;
+    }
+  } else if (verb == "pause" || verb == "sound") {
+    if (!NeedWords(words, 2, 2, verb == "pause" ? "pause on|off" : "sound on|off", problem)) return false;
+    action.kind = verb == "pause" ? eActionKind::Pause : eActionKind::Sound;
+    if (!ParseOnOff(words[1], action.on)) {
+      problem = "expected on or off, found \"" + words[1] + "\"";
+      return false;
+    }
+  } else if (verb == "simstart" || verb == "simstop" || verb == "end") {
+    if (!NeedWords(words, 1, 1, verb.c_str(), problem)) return false;
+    action.kind = verb == "simstart" ? eActionKind::SimStart
+                  : verb == "simstop" ? eActionKind::SimStop
+                                      : eActionKind::End;
+  } else if (verb == "view") {
+    if (!NeedWords(words, 2, 2, "view N", problem)) return false;
+    action.kind = eActionKind::View;
+    if (!ParseWord32(words[1], action.parameter)) {
+      problem = "the view \"" + words[1] + "\" is not a 32-bit number";
+      return false;
+    }
+  } else if (verb == "expect-message") {
+    // The text is the rest of the line, so that it may hold blanks without quotes.
+    size_t at = text.find_first_not_of(" \t");
+    at = text.find_first_of(" \t", at);
+    std::string rest;
+    if (at == std::string::npos || !RestOfLine(text.substr(at), rest, problem)) {
+      if (problem.empty()) problem = "expected \"expect-message TEXT\"";
+      return false;
+    }
+    if (rest.empty()) {
+      problem = "expected \"expect-message TEXT\"";
+      return false;
+    }
+    action.kind = eActionKind::ExpectMessage;
+    action.text = rest;
+  } else {
+    problem = "unknown action \"" + words[0] + "\"";
+    return false;
+  }
+  return true;
+}
+
+std::string DescribeAction(const cAction& a) {
+  char text[64];
+  switch (a.kind) {
+    case eActionKind::Set:
+      return "set " + Quoted(a.name) + " " + Number(a.value);
+    case eActionKind::Expect:
+      return "expect " + Quoted(a.name) + " " + Number(a.value) + (a.tolerance > 0 ? " +-" + Number(a.tolerance) : "");
+    case eActionKind::Key:
+      std::snprintf(text, sizeof text, "key %" PRIu32 " %" PRIu32, a.key, a.parameter);
+      return text;
+    case eActionKind::Pause:
+      return a.on ? "pause on" : "pause off";
+    case eActionKind::Sound:
+      return a.on ? "sound on" : "sound off";
+    case eActionKind::SimStart:
+      return "simstart";
+    case eActionKind::SimStop:
+      return "simstop";
+    case eActionKind::View:
+      std::snprintf(text, sizeof text, "view %" PRIu32, a.parameter);
+      return text;
+    case eActionKind::ExpectMessage:
+      return "expect-message " + a.text;
+    case eActionKind::End:
+      return "end";
+  }
+  return "";
+}
+
+bool ParseScenarioText(const std::string& path, const std::string& text, cScenario& scenario, std::string& error) {
+  scenario = cScenario{};
+  scenario.path = path;
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  bool seenAction = false;
+  bool ended = false;
+  double lastTime = 0.0;
+  auto fail = [&](const std::string& problem) {
+    error = path + ":" + std::to_string(number) + ": " + problem;
+    return false;
+  };
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> words;
+    std::string problem;
+    if (!SplitWords(line, words, problem)) return fail(problem);
+    if (words.empty()) continue;
+    if (ended) return fail("nothing may follow \"end\"");
+    const std::string first = Lower(words[0]);
+    const size_t firstEnd = line.find(words[0]) + words[0].size();
+    if (first == "at") {
+      if (words.size() < 3) return fail("expected \"at SECONDS ACTION\"");
+      double seconds;
+      if (!ParseSeconds(words[1], seconds)) return fail("the time \"" + words[1] + "\" is not a number of seconds");
+      if (seconds < lastTime) return fail("the time " + words[1] + " is earlier than the line before");
+      // The action is the text after the time word.
+      size_t timeAt = line.find(words[1], firstEnd);
+      cAction action;
+      if (!ParseAction(line.substr(timeAt + words[1].size()), action, problem)) return fail(problem);
+      action.seconds = seconds;
+      action.line = number;
+      lastTime = seconds;
+      seenAction = true;
+      if (action.kind == eActionKind::End) {
+        ended = true;
+        scenario.endSeconds = seconds;
+      } else {
+        scenario.actions.push_back(action);
+      }
+      continue;
+    }
+    const bool header = first == "param" || first == "sim-root" || first == "host-version" || first == "simconnect" ||
+                        first == "rate";
+    if (!header) return fail("unknown line \"" + words[0] + "\" (header lines come first, then \"at SECONDS ACTION\")");
+    if (seenAction) return fail("the header line \"" + words[0] + "\" must come before the first \"at\" line");
+    cScenarioHeader& h = scenario.header;
+    if (first == "param" || first == "sim-root") {
+      std::string value;
+      if (!RestOfLine(line.substr(firstEnd), value, problem)) return fail(problem);
+      if (first == "param") {
+        h.param = value;
+      } else {
+        if (value.empty()) return fail("expected \"sim-root DIR\"");
+        std::filesystem::path root(value);
+        h.simRoot = root.is_absolute() ? root.string() : (folder / root).string();
+      }
+    } else if (words.size() != 2) {
+      return fail("expected \"" + first + " VALUE\"");
+    } else if (first == "host-version") {
+      subst_host::cHostOptions probe;
+      if (!subst_host::ParseHostVersion(words[1], probe)) return fail("the host version \"" + words[1] + "\" is not A.B.C.D or none");
+      h.hostVersion = words[1];
+    } else if (first == "simconnect") {
+      bool on;
+      if (!ParseOnOff(words[1], on)) return fail("expected \"simconnect on|off\"");
+      h.simconnect = on;
+    } else {
+      uint32_t rate;
+      if (!ParseRate(words[1], rate)) return fail("the rate \"" + words[1] + "\" is not a whole number from 1 to 1000");
+      h.rate = rate;
+    }
+  }
+  if (!ended) scenario.endSeconds = lastTime;
+  return true;
+}
+
+bool LoadScenario(const std::string& path, cScenario& scenario, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot open the scenario file";
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseScenarioText(path, text.str(), scenario, error);
+}
+
+}  // namespace bench

@@ -1,0 +1,58 @@
+// The scenario language: header lines, then timed actions, one per line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+enum class eActionKind { Set, Expect, Key, Pause, Sound, SimStart, SimStop, View, ExpectMessage, End };
+
+struct cAction {
+  eActionKind kind = eActionKind::End;
+  double seconds = 0.0;  // "at" time (0 for shell lines)
+  int line = 0;          // line in the scenario file (0 for shell lines)
+  std::string name;      // Set, Expect: the variable
+  double value = 0.0;    // Set, Expect
+  double tolerance = 0.0;
+  bool on = false;           // Pause, Sound
+  uint32_t key = 0;          // Key: the event number
+  uint32_t parameter = 0;    // Key: its parameter; View: the event data
+  std::string text;          // ExpectMessage
+};
+
+// Header settings of a scenario; relative paths are already made relative to the scenario's folder.
+struct cScenarioHeader {
+  std::optional<std::string> param;
+  std::optional<std::string> simRoot;
+  std::optional<std::string> hostVersion;
+  std::optional<bool> simconnect;
+  std::optional<uint32_t> rate;
+};
+
+struct cScenario {
+  std::string path;
+  cScenarioHeader header;
+  std::vector<cAction> actions;  // in time order
+  double endSeconds = 0.0;       // the "end" time, else the last action's time
+};
+
+// Reads a scenario file. On failure, error is "FILE:LINE: problem" (or "FILE: problem").
+bool LoadScenario(const std::string& path, cScenario& scenario, std::string& error);
+bool ParseScenarioText(const std::string& path, const std::string& text, cScenario& scenario, std::string& error);
+
+// One action without its "at" (the shell's lines and the rest of an "at" line).
+bool ParseAction(const std::string& text, cAction& action, std::string& problem);
+
+// Splits a line into words: blanks separate, "double quotes" keep blanks, # starts a comment.
+bool SplitWords(const std::string& text, std::vector<std::string>& words, std::string& problem);
+
+// The action as a scenario line would write it (without "at").
+std::string DescribeAction(const cAction& action);
+
+// Key event names the language accepts besides numbers.
+bool KeyEventByName(const std::string& name, uint32_t& number);
+
+}  // namespace bench
