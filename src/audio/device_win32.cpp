@@ -35,11 +35,13 @@ LPWAVEFORMATEX ToFormat(const cWaveFormat* format) {
 }
 
 // Out values go through DWORD/LONG locals: those are not the module's fixed-width types here.
+// Only a query that succeeded writes the caller's value; a refused one leaves it as it was, as
+// DirectSound does (the slots rely on it: a failed volume query keeps the last volume known).
 template <typename tNative, typename tOut>
 int32_t Query(tOut* out, HRESULT (*call)(void*, tNative*), void* self) {
   tNative value{};
   const HRESULT result = call(self, out != nullptr ? &value : nullptr);
-  if (out != nullptr) *out = static_cast<tOut>(value);
+  if (out != nullptr && SUCCEEDED(result)) *out = static_cast<tOut>(value);
   return static_cast<int32_t>(result);
 }
 

@@ -65,17 +65,16 @@ int32_t cSound::RestoreIfLost() noexcept {
   int32_t result = buffer->GetStatus(&status);
   if (result != DS_OK) return result;
   if ((status & DSBSTATUS_BUFFERLOST) == 0) return 0;
+  // The device gives the memory back when its application regains the focus. Restore is tried
+  // until it succeeds, whatever it answered, so that a buffer still lost is never filled; each new
+  // try waits 10 ms, and a buffer that stays lost for a whole second is given up for this play.
   result = buffer->Restore();
-  if (result == DSERR_BUFFERLOST) {
-    // The device gives the memory back when its application regains the focus; a buffer that
-    // stays lost for a whole second is given up for this play.
-    uint32_t waited = 0;
-    do {
-      if (waited >= kRestoreLimitMs) return result;
-      SleepMilliseconds(kRestoreWaitMs);
-      waited += kRestoreWaitMs;
-      result = buffer->Restore();
-    } while (result != DS_OK);
+  uint32_t waited = 0;
+  while (result != DS_OK) {
+    if (waited >= kRestoreLimitMs) return result;
+    SleepMilliseconds(kRestoreWaitMs);
+    waited += kRestoreWaitMs;
+    result = buffer->Restore();
   }
   // A restored buffer is empty until it is written again.
   return FillBuffer();

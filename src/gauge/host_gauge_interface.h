@@ -26,13 +26,15 @@ using HostKeyHandler = int32_t(KZO_CDECL*)(uint32_t keyEvent, uint32_t parameter
 using HostAddKeyHandlerFn = int32_t(KZO_STDCALL*)(HostKeyHandler handler, uintptr_t userData);
 using HostRemoveKeyHandlerFn = int32_t(KZO_STDCALL*)(HostKeyHandler handler, uintptr_t userData);
 using HostUnusedFn = void*;
+using ModuleEntryFn = void(KZO_STDCALL*)();
 
-// Host function table, layout fixed by the host: six 32-bit words, then function pointers.
+// Host function table, layout fixed by the host: six words (on 32-bit all of 32 bits; init and
+// deinit are routines, so a 64-bit host gives them a pointer each), then function pointers.
 // Do not reorder; unused entries are placeholders.
 struct cHostFunctionTable {
   uint32_t moduleId;
-  uint32_t moduleInit;
-  uint32_t moduleDeinit;
+  ModuleEntryFn moduleInit;
+  ModuleEntryFn moduleDeinit;
   uint32_t flags;
   uint32_t priority;
   uint32_t version;
@@ -112,8 +114,6 @@ struct cRootElement {
   uint8_t hostArea[204];
 };
 
-using ModuleEntryFn = void(KZO_STDCALL*)();
-
 // Linkage, layout fixed by the host: eight 32-bit words on 32-bit. Do not reorder.
 struct cModuleLinkage {
   uint32_t identification;                // 0: 0x13
@@ -154,6 +154,8 @@ inline constexpr uint32_t kKeySoundOff = 66063;
 inline constexpr int32_t kHostVariablePauseProbe = 604;
 
 #if defined(__i386__)
+static_assert(offsetof(cHostFunctionTable, moduleInit) == 4);
+static_assert(offsetof(cHostFunctionTable, moduleDeinit) == 8);
 static_assert(offsetof(cHostFunctionTable, unused24) == 24);
 static_assert(offsetof(cHostFunctionTable, HostElementsQuery) == 96);
 static_assert(offsetof(cHostFunctionTable, HostElementsInstall) == 100);

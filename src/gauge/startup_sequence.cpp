@@ -30,6 +30,8 @@ void EnableGlobalDllProbe() noexcept {
 }
 
 // The key-event handler, where no link is up and none is registered yet; true when added now.
+// A host table without the entry registers nothing and counts nothing as registered, so no
+// sound-on key event is sent and the deinit has nothing to remove.
 bool RegisterKeyHandler() noexcept {
   if (simState.simLinkActive != 0 || frame.keyHandlerRegistered != 0) return false;
   cHostFunctionTable* host = HostTable();

@@ -42,6 +42,13 @@ bool SetRecord(std::vector<uint8_t>& record, const cWaveFormatEx* format) {
 // A code the fault asked to return on success, or DS_OK.
 int32_t SuccessCode(bool faulted, int32_t code) { return faulted ? code : DS_OK; }
 
+// Takes a fault of a step of a secondary buffer (primary buffers have none of these faults). A
+// buffer whose object was released has no requested GUID left: its device's GUID still matches.
+bool TakeBufferFault(cState& s, const cBuffer& b, uint32_t step, int32_t* code) {
+  if (b.primary) return false;
+  return s.TakeFault(step, b.owner != nullptr ? b.owner->requested : cGuid{}, b.device, code);
+}
+
 }  // namespace
 
 uint32_t cObject::AddRef() noexcept {
@@ -200,14 +207,18 @@ uint32_t cBuffer::Release() noexcept {
 }
 
 int32_t cBuffer::GetStatus(uint32_t* status) noexcept {
-  cGuard guard(State().lock);
+  cState& s = State();
+  cGuard guard(s.lock);
   if (status == nullptr) return DSERR_INVALIDPARAM;
+  int32_t code = 0;
+  const bool faulted = TakeBufferFault(s, *this, kFaultGetStatus, &code);
+  if (faulted && code < 0) return code;
   uint32_t value = 0;
   if (lost) value |= DSBSTATUS_BUFFERLOST;
   if (playing) value |= DSBSTATUS_PLAYING;
   if (playing && looping) value |= DSBSTATUS_LOOPING;
   *status = value;
-  return DS_OK;
+  return SuccessCode(faulted, code);
 }
 
 int32_t cBuffer::Play(uint32_t reserved1, uint32_t priority, uint32_t playFlags) noexcept {
@@ -304,35 +315,51 @@ int32_t cBuffer::SetFormat(const cWaveFormatEx* format) noexcept {
 }
 
 int32_t cBuffer::SetVolume(int32_t newVolume) noexcept {
-  cGuard guard(State().lock);
+  cState& s = State();
+  cGuard guard(s.lock);
   if ((flags & DSBCAPS_CTRLVOLUME) == 0) return DSERR_CONTROLUNAVAIL;
   if (newVolume < DSBVOLUME_MIN || newVolume > DSBVOLUME_MAX) return DSERR_INVALIDPARAM;
+  int32_t code = 0;
+  const bool faulted = TakeBufferFault(s, *this, kFaultSetVolume, &code);
+  if (faulted && code < 0) return code;
   volume = newVolume;
-  return DS_OK;
+  return SuccessCode(faulted, code);
 }
 
 int32_t cBuffer::GetVolume(int32_t* out) noexcept {
-  cGuard guard(State().lock);
+  cState& s = State();
+  cGuard guard(s.lock);
   if (out == nullptr) return DSERR_INVALIDPARAM;
   if ((flags & DSBCAPS_CTRLVOLUME) == 0) return DSERR_CONTROLUNAVAIL;
+  int32_t code = 0;
+  const bool faulted = TakeBufferFault(s, *this, kFaultGetVolume, &code);
+  if (faulted && code < 0) return code;
   *out = volume;
-  return DS_OK;
+  return SuccessCode(faulted, code);
 }
 
 int32_t cBuffer::SetPan(int32_t newPan) noexcept {
-  cGuard guard(State().lock);
+  cState& s = State();
+  cGuard guard(s.lock);
   if ((flags & DSBCAPS_CTRLPAN) == 0) return DSERR_CONTROLUNAVAIL;
   if (newPan < DSBPAN_LEFT || newPan > DSBPAN_RIGHT) return DSERR_INVALIDPARAM;
+  int32_t code = 0;
+  const bool faulted = TakeBufferFault(s, *this, kFaultSetPan, &code);
+  if (faulted && code < 0) return code;
   pan = newPan;
-  return DS_OK;
+  return SuccessCode(faulted, code);
 }
 
 int32_t cBuffer::GetPan(int32_t* out) noexcept {
-  cGuard guard(State().lock);
+  cState& s = State();
+  cGuard guard(s.lock);
   if (out == nullptr) return DSERR_INVALIDPARAM;
   if ((flags & DSBCAPS_CTRLPAN) == 0) return DSERR_CONTROLUNAVAIL;
+  int32_t code = 0;
+  const bool faulted = TakeBufferFault(s, *this, kFaultGetPan, &code);
+  if (faulted && code < 0) return code;
   *out = pan;
-  return DS_OK;
+  return SuccessCode(faulted, code);
 }
 
 int32_t cBuffer::SetFrequency(uint32_t frequency) noexcept {
@@ -402,10 +429,14 @@ int32_t cBuffer::Unlock(void* region1, uint32_t bytes1, void* region2, uint32_t 
 }
 
 int32_t cBuffer::Restore() noexcept {
-  cGuard guard(State().lock);
+  cState& s = State();
+  cGuard guard(s.lock);
   if (primary) return owner != nullptr ? DS_OK : DSERR_BUFFERLOST;
   if (owner == nullptr) return DSERR_BUFFERLOST;
-  if (!lost) return DS_OK;
+  int32_t code = 0;
+  const bool faulted = TakeBufferFault(s, *this, kFaultRestore, &code);
+  if (faulted && code < 0) return code;
+  if (!lost) return SuccessCode(faulted, code);
   if (restoreFailures > 0) {
     --restoreFailures;
     return DSERR_BUFFERLOST;
@@ -415,7 +446,7 @@ int32_t cBuffer::Restore() noexcept {
   std::memset(data.data(), SilenceByte(*this), data.size());
   position = 0;
   fraction = 0;
-  return DS_OK;
+  return SuccessCode(faulted, code);
 }
 
 int32_t DirectSoundCreate(const cGuid* guid, cDirectSound** device, void* outer) noexcept {

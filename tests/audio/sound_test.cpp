@@ -359,6 +359,20 @@ TEST_F(Sounds, PlayStatusFollowsTheBuffer) {
   EXPECT_EQ(sound->IsPlaying(), 0);
 }
 
+TEST_F(Sounds, RefusedStatusQueryReadsAsStoppedAndRefusesThePlay) {
+  Start();
+  cSound* sound = gaugeSound.LoadSound(engine.c_str(), 0);
+  ASSERT_NE(sound, nullptr);
+  ASSERT_EQ(sound->Play(1), 1);
+  sds_fail(sds::kFaultGetStatus, nullptr, DSERR_INVALIDCALL, -1);
+  EXPECT_EQ(sound->IsPlaying(), 0);
+  EXPECT_EQ(sound->GetPlayStatus(), 0);
+  EXPECT_EQ(sound->RestoreIfLost(), DSERR_INVALIDCALL);
+  EXPECT_EQ(sound->Play(0), 0);
+  EXPECT_EQ(Only().status, DSBSTATUS_PLAYING | DSBSTATUS_LOOPING);  // the loop goes on untouched
+  EXPECT_TRUE(capture->boxes.empty());
+}
+
 TEST_F(Sounds, StopWithoutRewindKeepsThePosition) {
   Start();
   cSound* sound = gaugeSound.LoadSound(engine.c_str(), 0);
@@ -400,6 +414,28 @@ TEST_F(Sounds, BufferThatStaysLostIsGivenUpAfterOneSecond) {
   EXPECT_EQ(sound->Play(0), 0);
   EXPECT_EQ(sound->IsPlaying(), 0);
   EXPECT_TRUE(capture->boxes.empty());
+}
+
+TEST_F(Sounds, LostBufferIsFilledOnlyOnceARestoreSucceeded) {
+  struct cCase {
+    int32_t refusals;  // Restore calls answering another failure than a lost buffer; -1 all
+    int32_t played;
+    uint64_t waitedMs;
+  };
+  const cCase cases[] = {{2, 1, 20}, {-1, 0, 1000}};
+  Start();
+  cSound* sound = gaugeSound.LoadSound(engine.c_str(), 0);
+  ASSERT_NE(sound, nullptr);
+  for (const cCase& c : cases) {
+    SCOPED_TRACE(c.refusals);
+    ASSERT_EQ(sds_lose_buffer(Only().id, 0), 1);
+    sds_fail(sds::kFaultRestore, nullptr, DSERR_INVALIDCALL, c.refusals);
+    const uint64_t before = winsys_now_ms();
+    EXPECT_EQ(sound->Play(0), c.played);
+    EXPECT_EQ(winsys_now_ms() - before, c.waitedMs);
+    EXPECT_EQ((Only().status & DSBSTATUS_BUFFERLOST) != 0, c.played == 0);
+    EXPECT_TRUE(capture->boxes.empty());  // never filled while still lost
+  }
 }
 
 TEST_F(Sounds, RefillFailureAfterALossIsReported) {

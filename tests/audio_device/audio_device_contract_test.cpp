@@ -194,6 +194,13 @@ TEST_F(AudioDeviceContract, ControlsNeedTheirCreationFlags) {
   EXPECT_EQ(b->SetVolume(-600), DSERR_CONTROLUNAVAIL);
   EXPECT_EQ(b->SetPan(600), DSERR_CONTROLUNAVAIL);
   EXPECT_EQ(b->SetFrequency(44100), DSERR_CONTROLUNAVAIL);
+  // A refused query leaves the caller's value as it was.
+  int32_t volume = -1234;
+  int32_t pan = 4321;
+  EXPECT_EQ(b->GetVolume(&volume), DSERR_CONTROLUNAVAIL);
+  EXPECT_EQ(b->GetPan(&pan), DSERR_CONTROLUNAVAIL);
+  EXPECT_EQ(volume, -1234);
+  EXPECT_EQ(pan, 4321);
 }
 
 TEST_F(AudioDeviceContract, FrequencyZeroIsTheFormatsRate) {

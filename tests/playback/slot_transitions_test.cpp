@@ -24,6 +24,8 @@ struct cTransition {
   // After one more update without a write of the gauge.
   std::optional<eSlotState> nextState = std::nullopt;
   std::optional<double> nextVar = std::nullopt;
+  // Failed through a refused volume step of the load, which keeps the (playing) sound.
+  bool soundKept = false;
 };
 
 using S = eSlotState;
@@ -100,6 +102,9 @@ const cTransition kTransitions[] = {
     {S::Looping, kGlobalStop, B::Any, S::Idle, 0, S::Idle, 0},
     {S::PlayingOnce, kGlobalStop, B::Any, S::Idle, 0},
     {S::Failed, kGlobalStop, B::Any, S::LoadFailed, E, S::LoadFailed, E},
+    {S::Failed, kGlobalStop, B::Any, S::Failed, 0, S::Failed, E, true},
+    {S::Failed, 1, B::Any, S::Failed, E, S::Failed, E, true},
+    {S::Failed, 10, B::Any, S::Unloaded, 0, S::Unloaded, 0, true},
 };
 
 class SlotTransitions : public ::testing::TestWithParam<cTransition> {};
@@ -125,13 +130,18 @@ TEST_P(SlotTransitions, EndInStateWithVariable) {
     case S::PlayingOnce: world.Command(0, 1); break;
     case S::Looping: world.Command(0, 2); break;
     case S::Failed:
-      sds_fail(sds::kFaultPlay, nullptr, DSERR_INVALIDCALL, 1);
+      sds_fail(row.soundKept ? sds::kFaultSetVolume : sds::kFaultPlay, nullptr, DSERR_INVALIDCALL, 1);
       world.Command(0, 1);
       break;
     case S::Other: break;
   }
   if (row.from != S::Unloaded) world.Update();
   ASSERT_EQ(world.State(0), row.from);
+  sds::cBufferInfo shared;
+  if (row.soundKept) {
+    ASSERT_TRUE(world.BufferOf(0, shared));
+    ASSERT_NE(shared.status & DSBSTATUS_PLAYING, 0u);
+  }
 
   switch (row.buffer) {
     case B::NotPlaying:
@@ -153,6 +163,11 @@ TEST_P(SlotTransitions, EndInStateWithVariable) {
   world.Update();
   EXPECT_EQ(world.State(0), row.to);
   EXPECT_EQ(world.Var(0), row.var);
+  if (row.soundKept) {
+    // The shared sound lives on with slot 1 (a reset gives back one holder); the stop silences it.
+    ASSERT_TRUE(world.BufferOf(1, shared));
+    EXPECT_EQ((shared.status & DSBSTATUS_PLAYING) != 0, row.command != kGlobalStop);
+  }
   if (row.nextState || row.nextVar) {
     world.Update();
     if (row.nextState) {
@@ -168,7 +183,8 @@ std::string RowName(const ::testing::TestParamInfo<cTransition>& info) {
   const cTransition& r = info.param;
   static const char* kBuffer[] = {"", "Playing", "NotPlaying", "LoadFails", "PlayFails", "StepFails"};
   std::string command = r.command == kGlobalStop ? "GlobalStop" : "Cmd" + std::to_string(static_cast<int>(r.command));
-  return std::to_string(info.index) + "_" + StateName(r.from) + "_" + command + kBuffer[static_cast<int>(r.buffer)];
+  return std::to_string(info.index) + "_" + StateName(r.from) + (r.soundKept ? "Kept" : "") + "_" + command +
+         kBuffer[static_cast<int>(r.buffer)];
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SlotTransitions, ::testing::ValuesIn(kTransitions), RowName);

@@ -170,6 +170,24 @@ TEST_F(Substitute, EachStepCanBeMadeToFail) {
          return r;
        }},
       {sds::kFaultPlay, [&] { return secondary->Play(0, 0, 0); }},
+      {sds::kFaultSetVolume, [&] { return secondary->SetVolume(-600); }},
+      {sds::kFaultSetPan, [&] { return secondary->SetPan(600); }},
+      {sds::kFaultGetVolume,
+       [&] {
+         int32_t volume = 0;
+         return secondary->GetVolume(&volume);
+       }},
+      {sds::kFaultGetPan,
+       [&] {
+         int32_t pan = 0;
+         return secondary->GetPan(&pan);
+       }},
+      {sds::kFaultGetStatus,
+       [&] {
+         uint32_t status = 0;
+         return secondary->GetStatus(&status);
+       }},
+      {sds::kFaultRestore, [&] { return secondary->Restore(); }},
   };
   for (const cCase& c : cases) {
     sds_fail(c.step, nullptr, kCode, 2);
@@ -181,6 +199,43 @@ TEST_F(Substitute, EachStepCanBeMadeToFail) {
     EXPECT_EQ(c.call(), 0x0878000A) << "step " << c.step;
     EXPECT_EQ(c.call(), sds::DS_OK) << "step " << c.step;
   }
+}
+
+TEST_F(Substitute, FailedControlCallsLeaveTheBufferAndTheOutValueAlone) {
+  sds::cDirectSoundBuffer* b = Make(Format(1, 16, 22050), std::vector<uint8_t>(4410));
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(b->SetVolume(-1200), sds::DS_OK);
+  ASSERT_EQ(b->SetPan(300), sds::DS_OK);
+  ASSERT_EQ(b->Play(0, 0, sds::DSBPLAY_LOOPING), sds::DS_OK);
+  for (uint32_t step : {sds::kFaultSetVolume, sds::kFaultSetPan, sds::kFaultGetVolume, sds::kFaultGetPan,
+                        sds::kFaultGetStatus}) {
+    sds_fail(step, nullptr, kCode, -1);
+  }
+  EXPECT_EQ(b->SetVolume(-5000), kCode);
+  EXPECT_EQ(b->SetPan(-5000), kCode);
+  int32_t volume = 77;
+  int32_t pan = 77;
+  uint32_t status = 77;
+  EXPECT_EQ(b->GetVolume(&volume), kCode);
+  EXPECT_EQ(b->GetPan(&pan), kCode);
+  EXPECT_EQ(b->GetStatus(&status), kCode);
+  EXPECT_EQ(volume, 77);
+  EXPECT_EQ(pan, 77);
+  EXPECT_EQ(status, 77u);
+  sds::cBufferInfo info;
+  ASSERT_EQ(sds_buffer_info_by_id(sds_buffer_id(b), &info), 1);
+  EXPECT_EQ(info.volume, -1200);
+  EXPECT_EQ(info.pan, 300);
+  EXPECT_EQ(info.status, sds::DSBSTATUS_PLAYING | sds::DSBSTATUS_LOOPING);
+
+  // A refused Restore leaves a lost buffer lost.
+  sds_clear_faults();
+  ASSERT_EQ(sds_lose_buffer(sds_buffer_id(b), 0), 1);
+  sds_fail(sds::kFaultRestore, nullptr, kCode, 1);
+  EXPECT_EQ(b->Restore(), kCode);
+  EXPECT_EQ(Status(b), sds::DSBSTATUS_BUFFERLOST);
+  EXPECT_EQ(b->Restore(), sds::DS_OK);
+  EXPECT_EQ(Status(b), 0u);
 }
 
 TEST_F(Substitute, FaultSelectorsPickObjectsByRequestedOrDeviceGuid) {

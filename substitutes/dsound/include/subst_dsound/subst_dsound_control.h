@@ -28,6 +28,12 @@ enum : uint32_t {
   kFaultSecondaryBuffer,    // CreateSoundBuffer of a secondary buffer
   kFaultLock,               // Lock of a secondary buffer
   kFaultPlay,               // Play of a secondary buffer
+  kFaultSetVolume,          // SetVolume of a secondary buffer (the volume stays)
+  kFaultSetPan,             // SetPan of a secondary buffer (the pan stays)
+  kFaultGetVolume,          // GetVolume of a secondary buffer (the out value is not written)
+  kFaultGetPan,             // GetPan of a secondary buffer (the out value is not written)
+  kFaultGetStatus,          // GetStatus of a secondary buffer (the out value is not written)
+  kFaultRestore,            // Restore of a secondary buffer (a lost one stays lost)
   kFaultCount
 };
 
