@@ -36,9 +36,9 @@ run() {
   local summary
   summary=$(tail -n 1 "$logs/$name.log")
   if [ "$rc" = 0 ]; then
-    printf 'PASS %-30s %s\n' "$name" "$summary"
+    printf 'PASS %-32s %s\n' "$name" "$summary"
   else
-    printf 'FAIL %-30s exit %s, %s\n' "$name" "$rc" "$summary"
+    printf 'FAIL %-32s exit %s, %s\n' "$name" "$rc" "$summary"
     grep -E '^FAIL|^\[  FAILED  \]|^  [^ ].*:[0-9]+: ' "$logs/$name.log" | sed 's/^/     /' || true
     failed+=("$name")
   fi
@@ -68,7 +68,11 @@ run simlink-module-v9 120 "$programs/simlink_module_tests_9.1.0.77.exe" \
 kzo_wine_install_simconnect build/win32/substitutes/simconnect/lib/SimConnect.dll
 run simlink-module-v10-simconnect 120 "$programs/simlink_module_tests_10.0.61637.0.exe" \
   --gtest_filter='SimLinkModuleWithSimConnect.*'
+run simlink-variants-v11-simconnect 120 "$programs/simlink_host_variants_11.0.0.0.exe" \
+  --gtest_filter='SimLinkHostVariants.*'
 kzo_wine_remove_simconnect
+run simlink-variants-null-rerelease 120 "$programs/simlink_host_variants_10.0.62607.0.exe" --gtest_filter='*/Rerelease'
+run simlink-variants-null-62000 120 "$programs/simlink_host_variants_10.0.62000.0.exe" --gtest_filter='*/Build62000'
 
 # The audio device contract suite on Wine's DirectSound, played in real time (the paced capture):
 # on a plain null device Wine plays several times too fast for the suite's timing.
@@ -83,9 +87,9 @@ ran=$((ran + 1))
 # shellcheck disable=SC2046
 if build/native/tests/wine/capture_levels "$logs/sound.raw" --reference -9.03 \
      $(sed -n 's/^expect \([^\r]*\).*/\1/p' "$logs/sound-scenario.log") >"$logs/sound-capture.log" 2>&1; then
-  printf 'PASS %-30s %s\n' sound-capture "$(head -n 1 "$logs/sound-capture.log")"
+  printf 'PASS %-32s %s\n' sound-capture "$(head -n 1 "$logs/sound-capture.log")"
 else
-  printf 'FAIL %-30s %s\n' sound-capture "$(head -n 1 "$logs/sound-capture.log")"
+  printf 'FAIL %-32s %s\n' sound-capture "$(head -n 1 "$logs/sound-capture.log")"
   sed 's/^/     /' "$logs/sound-capture.log"
   failed+=(sound-capture)
 fi
@@ -137,7 +141,7 @@ for scenario in $scenario_files; do
   bench=$programs/gaugebench_$version.exe
   if [ ! -x "$bench" ] || [ -z "$native_root" ] || [ ! -d "$native_root" ]; then
     ran=$((ran + 1)); failed+=("$name")
-    printf 'FAIL %-30s no Windows bench for host version %s, or no simulator folder\n' "$name" "$version"
+    printf 'FAIL %-32s no Windows bench for host version %s, or no simulator folder\n' "$name" "$version"
     continue
   fi
   work=$KZO_WINE_ROOT/scenarios/$(basename "$scenario" .scenario)
@@ -161,9 +165,9 @@ for scenario in $scenario_files; do
   [[ $wine_summary == *" 0 failed;"* ]] || problems+=("wine: ${wine_summary#summary: }")
   cmp -s "$logs/$name.native.boxes" "$logs/$name.wine.boxes" || problems+=("the message boxes differ")
   if [ ${#problems[@]} -eq 0 ]; then
-    printf 'PASS %-30s both builds: %s\n' "$name" "${wine_summary#summary: }"
+    printf 'PASS %-32s both builds: %s\n' "$name" "${wine_summary#summary: }"
   else
-    printf 'FAIL %-30s %s\n' "$name" "$(IFS=';'; echo "${problems[*]}")"
+    printf 'FAIL %-32s %s\n' "$name" "$(IFS=';'; echo "${problems[*]}")"
     grep -h '^FAILED' "$logs/$name.native.log" "$logs/$name.wine.log" | head -n 20 | sed 's/^/     /' || true
     diff "$logs/$name.native.boxes" "$logs/$name.wine.boxes" | sed 's/^/     /' || true
     failed+=("$name")
@@ -215,9 +219,9 @@ compare() {
       exit differ != 0
     }' "$windows" "$posix" >"$report" || rc=$?
   if [ "$rc" = 0 ]; then
-    printf 'PASS %-30s %s\n' "$name" "$(tail -n 1 "$report")"
+    printf 'PASS %-32s %s\n' "$name" "$(tail -n 1 "$report")"
   else
-    printf 'FAIL %-30s %s (all in %s)\n' "$name" "$(tail -n 1 "$report")" "$report"
+    printf 'FAIL %-32s %s (all in %s)\n' "$name" "$(tail -n 1 "$report")" "$report"
     head -n 60 "$report"
     failed+=("$name")
   fi

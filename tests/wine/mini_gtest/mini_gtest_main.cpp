@@ -14,6 +14,7 @@ struct cEntry {
   const char* suite;
   const char* name;
   std::function<testing::Test*()> make;
+  std::string note;
 };
 
 std::vector<cEntry>& Registry() {
@@ -26,8 +27,8 @@ bool skipped = false;
 
 }  // namespace
 
-void Register(const char* suite, const char* name, std::function<testing::Test*()> make) {
-  Registry().push_back({suite, name, std::move(make)});
+void Register(const char* suite, const char* name, std::function<testing::Test*()> make, std::string note) {
+  Registry().push_back({suite, name, std::move(make), std::move(note)});
 }
 
 void Reporter::operator=(const Message& message) const {
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
   int failed = 0, passed = 0, skips = 0;
   for (const cEntry& e : Registry()) {
     if (!Selected(filter, std::string(e.suite) + "." + e.name)) continue;
-    std::printf("[ RUN      ] %s.%s\n", e.suite, e.name);
+    std::printf("[ RUN      ] %s.%s%s%s\n", e.suite, e.name, e.note.empty() ? "" : "  # GetParam() = ", e.note.c_str());
     std::fflush(stdout);
     failures = 0;
     skipped = false;

@@ -4,11 +4,14 @@
 #pragma once
 #pragma GCC system_header
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace testing {
 
@@ -19,6 +22,33 @@ class Test {
   virtual void TearDown() {}
   virtual void TestBody() = 0;
 };
+
+template <class T>
+class TestWithParam : public Test {
+ public:
+  using ParamType = T;
+  const T& GetParam() const { return *param_; }
+  void SetParam(const T* param) { param_ = param; }
+
+ private:
+  const T* param_ = nullptr;
+};
+
+template <class T>
+struct TestParamInfo {
+  T param;
+  size_t index;
+};
+
+template <class... T>
+std::vector<std::common_type_t<T...>> Values(T... values) {
+  return {values...};
+}
+
+template <class C>
+std::vector<typename C::value_type> ValuesIn(const C& values) {
+  return std::vector<typename C::value_type>(std::begin(values), std::end(values));
+}
 
 }  // namespace testing
 
@@ -104,7 +134,71 @@ inline cResult Truth(bool want, const char* text, bool value) {
   return {false, std::string("expected ") + text + " to be " + (want ? "true" : "false")};
 }
 
-void Register(const char* suite, const char* name, std::function<testing::Test*()> make);
+// note: shown after the test's name (a parameter's description).
+void Register(const char* suite, const char* name, std::function<testing::Test*()> make, std::string note = {});
+
+// A parameter as the test's own PrintTo describes it, as GoogleTest shows it.
+template <class T>
+std::string Describe(const T& value) {
+  if constexpr (requires(const T& x, std::ostream* os) { PrintTo(x, os); }) {
+    std::ostringstream s;
+    PrintTo(value, &s);
+    return s.str();
+  } else {
+    return {};
+  }
+}
+
+// TEST_P bodies of a fixture, waiting for the fixture's INSTANTIATE_TEST_SUITE_P.
+template <class Fixture>
+struct cPatterns {
+  struct cPattern {
+    const char* name;
+    std::function<Fixture*()> make;
+  };
+  static std::vector<cPattern>& List() {
+    static std::vector<cPattern> list;
+    return list;
+  }
+};
+
+template <class Fixture>
+bool AddPattern(const char* name, std::function<Fixture*()> make) {
+  cPatterns<Fixture>::List().push_back({name, std::move(make)});
+  return true;
+}
+
+// One test per pattern and value, named PREFIX/SUITE.PATTERN/VALUE (the value's index, or what
+// the naming function gives), as GoogleTest names them.
+template <class Fixture, class Namer>
+bool Instantiate(const char* prefix, const char* suite, std::vector<typename Fixture::ParamType> values, Namer namer) {
+  using T = typename Fixture::ParamType;
+  auto shared = std::make_shared<std::vector<T>>(std::move(values));
+  for (const auto& pattern : cPatterns<Fixture>::List()) {
+    for (size_t i = 0; i < shared->size(); ++i) {
+      std::string label = namer(testing::TestParamInfo<T>{(*shared)[i], i});
+      auto* fullSuite = new std::string(std::string(prefix) + "/" + suite);
+      auto* fullName = new std::string(std::string(pattern.name) + "/" + label);
+      auto make = pattern.make;
+      Register(
+          fullSuite->c_str(), fullName->c_str(),
+          [shared, i, make]() -> testing::Test* {
+            Fixture* test = make();
+            test->SetParam(&(*shared)[i]);
+            return test;
+          },
+          Describe((*shared)[i]));
+    }
+  }
+  return true;
+}
+
+struct cIndexNamer {
+  template <class Info>
+  std::string operator()(const Info& info) const {
+    return std::to_string(info.index);
+  }
+};
 
 }  // namespace mini_gtest
 
@@ -149,4 +243,19 @@ void Register(const char* suite, const char* name, std::function<testing::Test*(
   void suite##_##name##_Test::TestBody()
 
 #define TEST(suite, name) MINI_GTEST_TEST_(suite, name, ::testing::Test)
+
+#define TEST_P(fixture, name)                                                                        \
+  class fixture##_##name##_Test : public fixture {                                                   \
+   public:                                                                                           \
+    void TestBody() override;                                                                        \
+  };                                                                                                 \
+  [[maybe_unused]] static const bool fixture##_##name##_pattern = ::mini_gtest::AddPattern<fixture>( \
+      #name, [] { return static_cast<fixture*>(new fixture##_##name##_Test); });                     \
+  void fixture##_##name##_Test::TestBody()
+
+#define MINI_GTEST_INSTANTIATE_(prefix, fixture, values, namer, ...)                                 \
+  [[maybe_unused]] static const bool prefix##_##fixture##_instantiated =                             \
+      ::mini_gtest::Instantiate<fixture>(#prefix, #fixture, values, namer)
+#define INSTANTIATE_TEST_SUITE_P(prefix, fixture, ...) \
+  MINI_GTEST_INSTANTIATE_(prefix, fixture, __VA_ARGS__, ::mini_gtest::cIndexNamer{}, unused)
 #define TEST_F(fixture, name) MINI_GTEST_TEST_(fixture, name, fixture)
