@@ -7,6 +7,9 @@ repo=$(pwd)
 start=$(date +%s)
 
 scripts/setup-deps.sh
+# The compilers' scratch files too stay in the build folder.
+mkdir -p build/wine/tmp
+export TMPDIR=$repo/build/wine/tmp
 # The Windows programs, and the native halves of the comparisons.
 for preset in win32 native; do
   cmake --preset "$preset" >/dev/null
