@@ -7,6 +7,9 @@ repo=$(pwd)
 start=$(date +%s)
 
 scripts/setup-deps.sh
+# The compilers' scratch files too stay in the build folder.
+mkdir -p build/wine/tmp
+export TMPDIR=$repo/build/wine/tmp
 # The Windows programs, and the native halves of the comparisons.
 for preset in win32 native; do
   cmake --preset "$preset" >/dev/null
@@ -36,9 +39,9 @@ run() {
   local summary
   summary=$(tail -n 1 "$logs/$name.log")
   if [ "$rc" = 0 ]; then
-    printf 'PASS %-30s %s\n' "$name" "$summary"
+    printf 'PASS %-32s %s\n' "$name" "$summary"
   else
-    printf 'FAIL %-30s exit %s, %s\n' "$name" "$rc" "$summary"
+    printf 'FAIL %-32s exit %s, %s\n' "$name" "$rc" "$summary"
     grep -E '^FAIL|^\[  FAILED  \]|^  [^ ].*:[0-9]+: ' "$logs/$name.log" | sed 's/^/     /' || true
     failed+=("$name")
   fi
@@ -58,10 +61,121 @@ for row in "${host_versions[@]}"; do
   run "host-$version" 60 "$programs/gauge_host_checks_$version.exe" "$module" --expect-version "$major" "$minor" "$build"
 done
 
+# Suites of the native build run on the win32 module, each in the host program of its version.
+# Left out under Wine: a missing simulator window cannot keep the audio from starting, because
+# Wine's DirectSound does not check the cooperative-level window.
+kzo_wine_remove_simconnect
+run simlink-module-v9 120 "$programs/simlink_module_tests_9.1.0.77.exe" \
+  --gtest_filter='SimLinkModule.*-SimLinkModule.AudioThatNeverStartsKeepsRepeatingTheStartUpBlock'
+# The substitute SimConnect as the side-by-side assembly, so the module's activation context finds it.
+kzo_wine_install_simconnect build/win32/substitutes/simconnect/lib/SimConnect.dll
+run simlink-module-v10-simconnect 120 "$programs/simlink_module_tests_10.0.61637.0.exe" \
+  --gtest_filter='SimLinkModuleWithSimConnect.*'
+run simlink-variants-v11-simconnect 120 "$programs/simlink_host_variants_11.0.0.0.exe" \
+  --gtest_filter='SimLinkHostVariants.*'
+kzo_wine_remove_simconnect
+run simlink-variants-null-rerelease 120 "$programs/simlink_host_variants_10.0.62607.0.exe" --gtest_filter='*/Rerelease'
+run simlink-variants-null-62000 120 "$programs/simlink_host_variants_10.0.62000.0.exe" --gtest_filter='*/Build62000'
+
 # The audio device contract suite on Wine's DirectSound, played in real time (the paced capture):
 # on a plain null device Wine plays several times too fast for the suite's timing.
 KZO_WINE_CAPTURE=$(kzo_wine_paced "$logs/contract.raw") \
   run audio-device-contract 120 "$programs/audio_device_contract.exe"
+
+# Sound that Wine's DirectSound played: the scenario commands a tone through the module's
+# variables and prints what the capture must hold; the capture, in real time, is then measured.
+KZO_WINE_CAPTURE=$(kzo_wine_paced "$logs/sound.raw") \
+  run sound-scenario 120 "$programs/sound_scenario.exe" "$(kzo_wine_path "$KZO_WINE_ROOT/scenarios/sound")" "$module"
+ran=$((ran + 1))
+# shellcheck disable=SC2046
+if build/native/tests/wine/capture_levels "$logs/sound.raw" --reference -9.03 \
+     $(sed -n 's/^expect \([^\r]*\).*/\1/p' "$logs/sound-scenario.log") >"$logs/sound-capture.log" 2>&1; then
+  printf 'PASS %-32s %s\n' sound-capture "$(head -n 1 "$logs/sound-capture.log")"
+else
+  printf 'FAIL %-32s %s\n' sound-capture "$(head -n 1 "$logs/sound-capture.log")"
+  sed 's/^/     /' "$logs/sound-capture.log"
+  failed+=(sound-capture)
+fi
+
+# Scenario files of the bench host, on both builds: the native bench on the native module, and the
+# Windows bench (its copy for the scenario's host version, placed in a copy of the simulator
+# folder as fsx.exe, so that the module finds the simulator where it runs) on the win32 module,
+# with the substitute SimConnect installed as the assembly when the scenario wants it. Each must
+# meet its expectations, and both must show the same message boxes once paths are normalised.
+# Left out of that comparison: the start-up timer's plain message, which shows only when the
+# first timer tick comes before the host's first update; on the bench under Wine that is a race
+# in real time, in the native bench's host time it never is.
+boxes() {  # boxes OUTPUT MODULE_FOLDER SIM_FOLDER: one line per message box, paths normalised
+  # Through the environment: awk would read backslashes in -v values as escapes.
+  tr -d '\r' <"$1" | KZO_MOD="$2" KZO_SIM="$3" awk '
+    function norm(t,   i) {
+      gsub(/\//, "\\", t)
+      while ((i = index(t, mod)) > 0) t = substr(t, 1, i - 1) "<modules>" substr(t, i + length(mod))
+      while ((i = index(t, sim)) > 0) t = substr(t, 1, i - 1) "<sim>" substr(t, i + length(sim))
+      return t
+    }
+    function flush() {
+      if (box != "" && norm(box) !~ /^message box "[^"]*", answered OK: \| <modules>\\kzo_fsx_xml_sound\.gau$/) print norm(box)
+      box = ""
+    }
+    BEGIN { mod = ENVIRON["KZO_MOD"]; sim = ENVIRON["KZO_SIM"]; gsub(/\//, "\\", mod); gsub(/\//, "\\", sim) }
+    /^\[ *[0-9.]+ s\] message box / { flush(); box = $0; sub(/^\[[^]]*\] /, "", box); next }
+    box != "" && /^              / { line = $0; sub(/^              /, "", line); box = box " | " line; next }
+    { flush() }
+    END { flush() }'
+}
+
+# KZO_WINE_SCENARIOS names other scenario files to run instead.
+scenario_files=${KZO_WINE_SCENARIOS:-$(ls examples/*.scenario tests/scenarios/*.scenario 2>/dev/null || true)}
+for scenario in $scenario_files; do
+  name=scenario-$(basename "$scenario" .scenario)
+  folder=$(cd "$(dirname "$scenario")" && pwd)
+  version=$(sed -n 's/^host-version[[:space:]]\+\([^[:space:]]*\).*/\1/p' "$scenario" | head -n 1)
+  version=${version:-10.0.61637.0}
+  simconnect=$(sed -n 's/^simconnect[[:space:]]\+\([a-z]*\).*/\1/p' "$scenario" | head -n 1)
+  root=$(sed -n 's/^sim-root[[:space:]]\+\(.*[^[:space:]]\)[[:space:]]*$/\1/p' "$scenario" | head -n 1)
+  # The simulator folder of the build tree (where generated files are), else the one beside it.
+  native_root=
+  if [ -n "$root" ]; then
+    case $root in /*) native_root=$root ;; *) native_root=$folder/$root ;; esac
+    relative=$(realpath -m --relative-to="$repo" "$native_root")
+    [ -d "build/native/$relative" ] && native_root=$repo/build/native/$relative
+  fi
+  bench=$programs/gaugebench_$version.exe
+  if [ ! -x "$bench" ] || [ -z "$native_root" ] || [ ! -d "$native_root" ]; then
+    ran=$((ran + 1)); failed+=("$name")
+    printf 'FAIL %-32s no Windows bench for host version %s, or no simulator folder\n' "$name" "$version"
+    continue
+  fi
+  work=$KZO_WINE_ROOT/scenarios/$(basename "$scenario" .scenario)
+  rm -rf "$work"
+  mkdir -p "$work"
+  cp -r "$native_root" "$work/sim"
+  cp "$bench" "$work/sim/fsx.exe"
+  kzo_wine_remove_simconnect
+  [ "$simconnect" = off ] || kzo_wine_install_simconnect build/win32/substitutes/simconnect/lib/SimConnect.dll
+  ran=$((ran + 1))
+  build/native/tools/gaugebench/gaugebench run "$scenario" --sim-root "$native_root" >"$logs/$name.native.log" 2>&1 || true
+  KZO_WINE_CAPTURE=$(kzo_wine_paced "$logs/$name.raw") kzo_wine_run 300 "$work/sim/fsx.exe" run \
+    "$(kzo_wine_path "$scenario")" --sim-root "$(kzo_wine_path "$work/sim")" 2>&1 | tr -d '\r' >"$logs/$name.wine.log" || true
+  kzo_wine_remove_simconnect
+  boxes "$logs/$name.native.log" "$repo/build/native/src" "$native_root" >"$logs/$name.native.boxes"
+  boxes "$logs/$name.wine.log" "$(kzo_wine_path build/win32/src)" "$(kzo_wine_path "$work/sim")" >"$logs/$name.wine.boxes"
+  native_summary=$(grep '^summary:' "$logs/$name.native.log" || echo "native: no summary")
+  wine_summary=$(grep '^summary:' "$logs/$name.wine.log" || echo "wine: no summary")
+  problems=()
+  [[ $native_summary == *" 0 failed;"* ]] || problems+=("native: ${native_summary#summary: }")
+  [[ $wine_summary == *" 0 failed;"* ]] || problems+=("wine: ${wine_summary#summary: }")
+  cmp -s "$logs/$name.native.boxes" "$logs/$name.wine.boxes" || problems+=("the message boxes differ")
+  if [ ${#problems[@]} -eq 0 ]; then
+    printf 'PASS %-32s both builds: %s\n' "$name" "${wine_summary#summary: }"
+  else
+    printf 'FAIL %-32s %s\n' "$name" "$(IFS=';'; echo "${problems[*]}")"
+    grep -h '^FAILED' "$logs/$name.native.log" "$logs/$name.wine.log" | head -n 20 | sed 's/^/     /' || true
+    diff "$logs/$name.native.boxes" "$logs/$name.wine.boxes" | sed 's/^/     /' || true
+    failed+=("$name")
+  fi
+done
 
 # Installed stand-in assembly (version, public key token; "none") -> whether the module's manifest
 # finds it: the exact identity and a later build do, an earlier build, another minor version and
@@ -108,9 +222,9 @@ compare() {
       exit differ != 0
     }' "$windows" "$posix" >"$report" || rc=$?
   if [ "$rc" = 0 ]; then
-    printf 'PASS %-30s %s\n' "$name" "$(tail -n 1 "$report")"
+    printf 'PASS %-32s %s\n' "$name" "$(tail -n 1 "$report")"
   else
-    printf 'FAIL %-30s %s (all in %s)\n' "$name" "$(tail -n 1 "$report")" "$report"
+    printf 'FAIL %-32s %s (all in %s)\n' "$name" "$(tail -n 1 "$report")" "$report"
     head -n 60 "$report"
     failed+=("$name")
   fi

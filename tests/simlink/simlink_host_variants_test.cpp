@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "simlink_host_support.h"
 #include "subst_host/host.h"
 #include "subst_simconnect/simconnect_control.h"
 
@@ -14,23 +15,16 @@ namespace {
 
 using subst_host::cHostOptions;
 using subst_host::cSubstHost;
-using subst_host::eSource;
 
-constexpr const char* kModule = KZO_MODULE_FILE;
-constexpr uint32_t kSoundOn = 66062;
-constexpr uint32_t kSoundOff = 66063;
-
-std::vector<uint32_t> ModuleKeys(const cSubstHost& host) {
-  std::vector<uint32_t> keys;
-  for (const auto& k : host.KeyEvents()) {
-    if (k.sender == eSource::Module) keys.push_back(k.keyEvent);
-  }
-  return keys;
-}
+using simlink_host::kModule;
+using simlink_host::kSoundOff;
+using simlink_host::kSoundOn;
+using simlink_host::ModuleKeys;
+using simlink_host::Symbol;
 
 template <typename Fn>
 Fn SimConnectSymbol(const cSubstHost& host, const char* name) {
-  return reinterpret_cast<Fn>(host.PreloadedSymbol(0, name));
+  return Symbol<Fn>(host, 0, name);
 }
 
 // The simulator's own loop delivers SimConnect's messages between the gauge updates.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "subst_globaldll/globaldll_control.h"
+#include "simlink_host_support.h"
 #include "subst_host/host.h"
 #include "subst_simconnect/simconnect_control.h"
 
@@ -13,19 +14,12 @@ namespace {
 
 using subst_host::cHostOptions;
 using subst_host::cSubstHost;
-using subst_host::eSource;
 
-constexpr const char* kModule = KZO_MODULE_FILE;
-constexpr uint32_t kSoundOn = 66062;
-constexpr uint32_t kSoundOff = 66063;
-
-std::vector<uint32_t> ModuleKeys(const cSubstHost& host) {
-  std::vector<uint32_t> keys;
-  for (const auto& k : host.KeyEvents()) {
-    if (k.sender == eSource::Module) keys.push_back(k.keyEvent);
-  }
-  return keys;
-}
+using simlink_host::kModule;
+using simlink_host::kSoundOff;
+using simlink_host::kSoundOn;
+using simlink_host::ModuleKeys;
+using simlink_host::Symbol;
 
 // The module's warnings; the start-up timer's one plain message is not of them.
 std::vector<subst_host::cMessageBox> Warnings(const cSubstHost& host) {
@@ -34,11 +28,6 @@ std::vector<subst_host::cMessageBox> Warnings(const cSubstHost& host) {
     if (box.icon != 0) boxes.push_back(box);
   }
   return boxes;
-}
-
-template <typename Fn>
-Fn Symbol(const cSubstHost& host, size_t library, const char* name) {
-  return reinterpret_cast<Fn>(host.PreloadedSymbol(library, name));
 }
 
 cHostOptions Version9Host(bool withGlobalDll) {

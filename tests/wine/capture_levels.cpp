@@ -3,8 +3,8 @@
 //
 // usage: capture_levels FILE [--reference DBFS] [EXPECT...]
 //   EXPECT is "LEFT,RIGHT" in dB relative to the reference (the level of the tone at full volume),
-//   or "-" for a channel that must stay silent: "0,0" "-6,-6" "0,-". Without EXPECT the segments
-//   found are only listed.
+//   or "-" for a channel that must stay silent, optionally followed by ",SECONDS", the segment's
+//   length: "0,0" "-6,-6" "0,-" "0,0,0.3". Without EXPECT the segments found are only listed.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +20,7 @@ constexpr double kSilenceDb = -70.0;       // below this a window counts as sile
 constexpr double kToleranceDb = 0.5;
 constexpr int kMinSegmentWindows = 5;      // shorter bursts are clicks, not sounds
 constexpr double kSilentChannelDb = -60.0; // a channel expected silent stays below this
+constexpr double kLengthToleranceS = 0.12;  // two update periods of the host
 
 struct cSegment {
   int startWindow = 0;
@@ -111,8 +112,20 @@ int main(int argc, char** argv) {
   }
   for (size_t i = 0; i < expected.size() && i < segments.size(); ++i) {
     std::string e = expected[i];
-    size_t comma = e.find(',');
-    std::string part[2] = {e.substr(0, comma), comma == std::string::npos ? e : e.substr(comma + 1)};
+    std::vector<std::string> part;
+    for (size_t start = 0;;) {
+      size_t comma = e.find(',', start);
+      part.push_back(e.substr(start, comma - start));
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    if (part.size() < 2) part.push_back(part[0]);
+    if (part.size() > 2) {
+      double want = std::atof(part[2].c_str()), got = segments[i].windows / 100.0;
+      bool ok = std::fabs(got - want) <= kLengthToleranceS;
+      std::printf("%s segment %zu length: %.3f s, expected %s s\n", ok ? "ok  " : "FAIL", i + 1, got, part[2].c_str());
+      if (!ok) ++failures;
+    }
     for (int c = 0; c < 2; ++c) {
       double got = segments[i].levelDb[c];
       bool ok = part[c] == "-" ? got < kSilentChannelDb

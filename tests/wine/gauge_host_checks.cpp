@@ -64,6 +64,28 @@ std::vector<subst_host::cMessageBox> TimerBoxes(const cSubstHost& host, const st
   return found;
 }
 
+// The module's warnings (the timer's message has no icon), as "caption|text".
+std::vector<std::string> Warnings(const cSubstHost& host) {
+  std::vector<std::string> texts;
+  for (const subst_host::cMessageBox& box : host.MessageBoxes())
+    if (box.icon != 0) texts.push_back(box.caption + "|" + box.text);
+  return texts;
+}
+
+// Without a configuration file: ten sounds with the default command variables, and the default
+// global-commands variable.
+bool HasDefaultSlots(const cSubstHost& host) {
+  bool all = true;
+  for (int i = 0; i < 10; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "kzo_xml_id_%02d", i);
+    all = all && host.Has(name);
+  }
+  return all && !host.Has("kzo_xml_id_10") && host.Has("KZOGlobals");
+}
+
+bool HasAnySlot(const cSubstHost& host) { return host.Has("kzo_xml_id_00") || host.Has("KZOGlobals"); }
+
 bool ElementCountsAre(const cSubstHost& host, std::vector<uint32_t> want, std::string& seen) {
   seen.clear();
   bool ok = true;
@@ -192,6 +214,19 @@ void RunCase(cChecks& checks, const std::string& modulePath, const cParameterCas
     checks.Expect(timerBoxes.empty(), "no timer message without a parameter string", "%zu boxes", timerBoxes.size());
   }
 
+  // A parameter naming a missing file ends in the default file (the module's name with ".ini")
+  // after a warning, an empty one silently; neither file exists, so the defaults apply.
+  if (c.parameter != nullptr) {
+    std::string defaultIni = loadedPath.substr(0, loadedPath.rfind('.')) + ".ini";
+    std::vector<std::string> want;
+    if (c.parameter[0] != '\0')
+      want.push_back(loadedPath + "|Config File Not Found:\n" + c.parameter + "\n\nUsing Default:\n" + defaultIni);
+    std::vector<std::string> warnings = Warnings(host);
+    checks.Expect(warnings == want, "the configuration's message", "%zu warnings, first '%s'", warnings.size(),
+                  warnings.empty() ? "" : warnings[0].c_str());
+    checks.Expect(HasDefaultSlots(host), "without a configuration file the module runs ten default sounds");
+  }
+
   host.ClearRecords();
   host.Update();
   checks.Expect(Updates(host) == 1, "a before-update service runs one update", "%u updates", Updates(host));
@@ -204,8 +239,22 @@ void RunCase(cChecks& checks, const std::string& modulePath, const cParameterCas
   host.Draw();
   host.Update();
   checks.Expect(Updates(host) == 3, "each before-update service runs one update", "%u updates", Updates(host));
+
+  // Without a parameter string only the re-release host (10, build above 62000) takes the default
+  // file, once four before-draw services have come; every other host reads no configuration.
+  for (int i = 0; i < 4; ++i) host.Draw();
+  host.Update();
+  if (c.parameter == nullptr) {
+    bool takesDefault = want.major == 10 && want.build > 62000;
+    checks.Expect(takesDefault ? HasDefaultSlots(host) : !HasAnySlot(host),
+                  takesDefault ? "the default configuration after four draws"
+                               : "no configuration is read",
+                  "slot 0 %s, KZOGlobals %s", host.Has("kzo_xml_id_00") ? "present" : "absent",
+                  host.Has("KZOGlobals") ? "present" : "absent");
+    checks.Expect(Warnings(host).empty(), "no warning without a parameter");
+  }
   host.DestroyGauge();
-  checks.Expect(ElementCountsAre(host, {0, 0, 0, 3, 0, 1, 1}, seen) && host.Calls().lastElement == root,
+  checks.Expect(ElementCountsAre(host, {0, 0, 0, 4, 0, 5, 1}, seen) && host.Calls().lastElement == root,
                 "update, draw and kill reach the host with the root element", "counts %s", seen.c_str());
 
   host.Deinit();

@@ -52,6 +52,8 @@ std::vector<std::string> ExportedNames(void* module) {
   return names;
 }
 
+void SetEnvironment(const char* name, const char* value) { SetEnvironmentVariableA(name, value); }
+
 void ShowBox(const char* text, const char* caption, bool warning) {
   MessageBoxA(nullptr, text, caption, MB_OK | (warning ? MB_ICONEXCLAMATION : 0));
 }

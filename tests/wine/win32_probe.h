@@ -18,6 +18,8 @@ void* LoadedModule(const std::string& path);
 // The file version of the running program's VERSIONINFO resource; false without one.
 bool OwnFileVersion(uint16_t version[4]);
 
+// SetEnvironmentVariableA: the process environment the module reads.
+void SetEnvironment(const char* name, const char* value);
 // MessageBoxA with no owner and an OK button, with or without the warning icon.
 void ShowBox(const char* text, const char* caption, bool warning);
 

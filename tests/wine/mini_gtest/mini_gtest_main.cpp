@@ -1,6 +1,7 @@
 // Runs every registered test in order: SetUp, the body unless SetUp failed fatally, TearDown.
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -13,6 +14,7 @@ struct cEntry {
   const char* suite;
   const char* name;
   std::function<testing::Test*()> make;
+  std::string note;
 };
 
 std::vector<cEntry>& Registry() {
@@ -25,8 +27,8 @@ bool skipped = false;
 
 }  // namespace
 
-void Register(const char* suite, const char* name, std::function<testing::Test*()> make) {
-  Registry().push_back({suite, name, std::move(make)});
+void Register(const char* suite, const char* name, std::function<testing::Test*()> make, std::string note) {
+  Registry().push_back({suite, name, std::move(make), std::move(note)});
 }
 
 void Reporter::operator=(const Message& message) const {
@@ -42,11 +44,40 @@ void Reporter::operator=(const Message& message) const {
 
 }  // namespace mini_gtest
 
-int main() {
+// GoogleTest's filter form: patterns with * and ?, separated by ':', then '-' and excluded ones.
+bool Matches(const char* pattern, const char* text) {
+  if (*pattern == '\0') return *text == '\0';
+  if (*pattern == '*') return Matches(pattern + 1, text) || (*text != '\0' && Matches(pattern, text + 1));
+  return *text != '\0' && (*pattern == '?' || *pattern == *text) && Matches(pattern + 1, text + 1);
+}
+
+bool AnyMatches(const std::string& patterns, const std::string& name) {
+  size_t start = 0;
+  while (start <= patterns.size()) {
+    size_t end = patterns.find(':', start);
+    if (end == std::string::npos) end = patterns.size();
+    if (Matches(patterns.substr(start, end - start).c_str(), name.c_str())) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+bool Selected(const std::string& filter, const std::string& name) {
+  size_t dash = filter.find('-');
+  if (dash != 0 && !AnyMatches(filter.substr(0, dash), name)) return false;
+  return dash == std::string::npos || !AnyMatches(filter.substr(dash + 1), name);
+}
+
+int main(int argc, char** argv) {
   using namespace mini_gtest;
+  std::string filter = "*";
+  const std::string option = "--gtest_filter=";
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]).rfind(option, 0) == 0) filter = argv[i] + option.size();
   int failed = 0, passed = 0, skips = 0;
   for (const cEntry& e : Registry()) {
-    std::printf("[ RUN      ] %s.%s\n", e.suite, e.name);
+    if (!Selected(filter, std::string(e.suite) + "." + e.name)) continue;
+    std::printf("[ RUN      ] %s.%s%s%s\n", e.suite, e.name, e.note.empty() ? "" : "  # GetParam() = ", e.note.c_str());
     std::fflush(stdout);
     failures = 0;
     skipped = false;
@@ -65,5 +96,6 @@ int main() {
       ++passed;
   }
   std::printf("%d tests: %d passed, %d failed, %d skipped\n", passed + failed + skips, passed, failed, skips);
-  return failed == 0 ? 0 : 1;
+  // A filter that selects nothing is a mistake of the caller, not a pass.
+  return failed == 0 && passed + skips > 0 ? 0 : 1;
 }
