@@ -14,6 +14,8 @@ struct cProfileCase {
   const char* defaultValue;
   uint32_t size;  // the caller's buffer
   std::string expected;
+  // Why the system's reader gives another value, when the POSIX side differs from it on purpose.
+  const char* posixOnly = nullptr;
 };
 
 inline std::vector<cProfileCase> ProfileCases() {
@@ -84,7 +86,26 @@ inline std::vector<cProfileCase> ProfileCases() {
       {"section name of 100000 characters", "[" + longValue + "]\nA=1\n[Config]\nMaxSounds=3\n", "Config",
        "MaxSounds", "10", 5, "3"},
       {"UTF-8 byte-order mark skipped", "\xEF\xBB\xBF[Config]\nMaxSounds=3\n", "Config", "MaxSounds", "10", 5, "3"},
+      {"UTF-8 text read in the ANSI code page", "\xEF\xBB\xBF[Config]\nA=caf\xC3\xA9\n", "Config", "A", "", 128,
+       "caf\xE9"},
+      {"UTF-8 names read in the ANSI code page", "\xEF\xBB\xBF[Caf\xC3\xA9]\nA=1\n", "Caf\xE9", "A", "", 128, "1"},
+      {"UTF-8 without a byte-order mark is read as it is", "[Config]\nA=caf\xC3\xA9\n", "Config", "A", "", 128,
+       "caf\xC3\xA9"},
+      {"UTF-8 beyond the plane gives one '?' for each half", "\xEF\xBB\xBF[Config]\nA=\xF0\x9F\x98\x80x\n", "Config",
+       "A", "", 128, "??x"},
+      {"UTF-8 malformed bytes", "\xEF\xBB\xBF[Config]\nA=a\xFF\xC3(b\xC0\xAF\x80\n", "Config", "A", "", 128,
+       "a?" "?(b???"},
+      {"UTF-8 lead byte with a next byte out of its range", "\xEF\xBB\xBF[Config]\nA=a\xED\xA0\x80" "b\xE0\x80\xAF\n",
+       "Config", "A", "", 128, "a??b??"},
+      {"UTF-8 sequence cut short", "\xEF\xBB\xBF[Config]\nA=a\xF0\x9F\x98" "b\xE1\x80\n", "Config", "A", "", 128, "a?b?"},
+      {"UTF-8 outside Latin-1", "\xEF\xBB\xBF[Config]\nA=\xE2\x82\xAC\xC4\x80\n", "Config", "A", "", 128, "??",
+       "the system's ANSI code page (1252) holds the euro sign as 0x80 and maps A-macron to 'A' (best fit); "
+       "the POSIX side's is Latin-1, as in its text conversion"},
       {"UTF-16 file", "\xFF\xFE[\0C\0o\0n\0f\0i\0g\0]\0\r\0\n\0A\0=\0\xE9\0x\0\r\0\n\0"s, "Config", "A", "", 128,
-       "?x"},
+       "\xE9x"},
+      {"UTF-16 big-endian file", "\xFE\xFF\0[\0C\0o\0n\0f\0i\0g\0]\0\n\0A\0=\0\xE9\x4E\x2D\0\n"s, "Config", "A", "",
+       128, "\xE9?"},
+      {"UTF-16 surrogates give one '?' each", "\xFF\xFE[\0C\0o\0n\0f\0i\0g\0]\0\n\0A\0=\0=\xD8\0\xDE\0\xD8y\0\n\0"s,
+       "Config", "A", "", 128, "???y"},
   };
 }
