@@ -12,7 +12,8 @@
 //    which reads as missing;
 //  - names are compared without regard to ASCII case; the first section of a name and the first
 //    key of a name in it win, later ones are never seen;
-//  - one pair of matching quotes (" or ') around the whole value is removed;
+//  - one pair of matching quotes (" or ') around the whole value is removed; a quoted value that
+//    just fills the buffer (size - 1 characters) loses its last character, as on the system;
 //  - a missing key gives the default without its trailing spaces;
 //  - the text of a file with a UTF-8 or UTF-16 byte-order mark is read in the ANSI code page
 //    (Latin-1), characters it cannot hold given as '?'; a file without one is read as it is;
@@ -276,8 +277,14 @@ uint32_t ReadProfileString(const char* section, const char* key, const char* def
     const char* text = value->text.c_str();
     std::size_t length = std::strlen(text);  // a zero byte inside the value ends it
     if (length >= 2 && (text[0] == '"' || text[0] == '\'') && text[length - 1] == text[0]) {
+      // As the system does: the opening quote is skipped and the rest, closing quote included, is
+      // cut to size - 1 characters; when that rest is no longer than size, the last character
+      // copied is dropped. So a shorter value gives its text, a value of exactly size - 1
+      // characters (one that just fills the buffer) loses its last one, a longer one is cut.
       ++text;
-      length -= 2;
+      const std::size_t rest = length - 1;
+      length = rest < size - 1 ? rest : size - 1;
+      if (rest <= size && length > 0) --length;
     }
     return CopyOut(text, length, out, size);
   } catch (const std::bad_alloc&) {
