@@ -238,6 +238,11 @@ kzo_wine_run 120 "$programs/profile_dump.exe" "$(kzo_wine_path "$corpus")\\" $na
 # shellcheck disable=SC2086
 build/native/tests/wine/profile_dump "$corpus/" $names >"$logs/profile.posix" || true
 compare profile-corpus "$logs/profile.windows" "$logs/profile.posix" tests/wine/profile_known_differences.txt
+# The POSIX reader's rule table (tests/platform/profile_cases.h) on the system's reader.
+rules=$KZO_WINE_ROOT/tmp/profile-rules
+rm -rf "$rules"
+mkdir -p "$rules"
+run profile-rules 60 "$programs/profile_rules.exe" "$(kzo_wine_path "$rules")\\"
 
 # The POSIX WAV reader against the multimedia-I/O one, on our corpus and the reader's own seeds.
 for row in "wave-corpus tests/wine/data/wav" "wave-reader-seeds tests/wave/fuzz/corpus"; do

@@ -1,5 +1,9 @@
 // The private-profile reader's rules as small INI texts and the value each read gives. The table
-// has no test framework in it, so that a run against the Windows functions can check every row.
+// has no test framework in it, so that a run against the Windows functions can check every row:
+// the Wine suite runs it on GetPrivateProfileStringA (tests/wine/profile_rules.cpp), and every row
+// without posixOnly holds there. Of the rows written before that comparison it confirmed all but
+// two, which it corrected (marked "Corrected on Wine"); the rows on quoted values about the
+// buffer's size and on the text of files with a byte-order mark come from it.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +18,8 @@ struct cProfileCase {
   const char* defaultValue;
   uint32_t size;  // the caller's buffer
   std::string expected;
-  // Why the system's reader gives another value, when the POSIX side differs from it on purpose.
+  // Why the system's reader gives another value, when the POSIX side differs from it on purpose;
+  // rows without it are checked against GetPrivateProfileStringA by the Wine suite.
   const char* posixOnly = nullptr;
 };
 
@@ -112,6 +117,7 @@ inline std::vector<cProfileCase> ProfileCases() {
       {"UTF-8 outside Latin-1", "\xEF\xBB\xBF[Config]\nA=\xE2\x82\xAC\xC4\x80\n", "Config", "A", "", 128, "??",
        "the system's ANSI code page (1252) holds the euro sign as 0x80 and maps A-macron to 'A' (best fit); "
        "the POSIX side's is Latin-1, as in its text conversion"},
+      // Corrected on Wine (was "?x"): the characters are read in the ANSI code page.
       {"UTF-16 file", "\xFF\xFE[\0C\0o\0n\0f\0i\0g\0]\0\r\0\n\0A\0=\0\xE9\0x\0\r\0\n\0"s, "Config", "A", "", 128,
        "\xE9x"},
       {"UTF-16 big-endian file", "\xFE\xFF\0[\0C\0o\0n\0f\0i\0g\0]\0\n\0A\0=\0\xE9\x4E\x2D\0\n"s, "Config", "A", "",
