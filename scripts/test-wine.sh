@@ -199,7 +199,8 @@ done
 kzo_wine_remove_simconnect
 
 # compare NAME WINDOWS_OUTPUT POSIX_OUTPUT KNOWN: the two dumps line by line (a line is a query,
-# " -> ", the answer); queries listed in KNOWN are left out. Lists every difference.
+# " -> ", the answer); queries listed in KNOWN are left out, but must still differ. Lists every
+# difference.
 compare() {
   local name=$1 windows=$2 posix=$3 known=$4
   ran=$((ran + 1))
@@ -209,17 +210,25 @@ compare() {
     FNR == NR { win[FNR] = $0; nw = FNR; next }
     { np = FNR; posix[FNR] = $0 }
     END {
-      n = nw > np ? nw : np; differ = 0
+      n = nw > np ? nw : np; differ = 0; known = 0; stale = 0
       if (n == 0) { print "no output from either side"; exit 1 }
       for (i = 1; i <= n; ++i) {
         w = win[i]; p = posix[i]; q = w; sub(/ -> .*/, "", q)
-        if (w == p || (q in skip)) continue
+        if (q in skip) {
+          if (w != p) { ++known; continue }
+          ++stale
+          printf "  %s\n      listed as a known difference, but both sides give: %s\n", q, substr(w, length(q) + 5)
+          continue
+        }
+        if (w == p) continue
         ++differ
         a = w; sub(/^.* -> /, "", a); b = p; sub(/^.* -> /, "", b)
         printf "  %s\n      windows: %s\n      posix:   %s\n", q, a, b
       }
-      printf "%d of %d queries differ\n", differ, n
-      exit differ != 0
+      printf "%d of %d queries differ (%d known differences left out", differ, n, known
+      if (stale) printf ", %d listed that no longer differ", stale
+      printf ")\n"
+      exit differ + stale != 0
     }' "$windows" "$posix" >"$report" || rc=$?
   if [ "$rc" = 0 ]; then
     printf 'PASS %-32s %s\n' "$name" "$(tail -n 1 "$report")"
@@ -238,6 +247,11 @@ kzo_wine_run 120 "$programs/profile_dump.exe" "$(kzo_wine_path "$corpus")\\" $na
 # shellcheck disable=SC2086
 build/native/tests/wine/profile_dump "$corpus/" $names >"$logs/profile.posix" || true
 compare profile-corpus "$logs/profile.windows" "$logs/profile.posix" tests/wine/profile_known_differences.txt
+# The POSIX reader's rule table (tests/platform/profile_cases.h) on the system's reader.
+rules=$KZO_WINE_ROOT/tmp/profile-rules
+rm -rf "$rules"
+mkdir -p "$rules"
+run profile-rules 60 "$programs/profile_rules.exe" "$(kzo_wine_path "$rules")\\"
 
 # The POSIX WAV reader against the multimedia-I/O one, on our corpus and the reader's own seeds.
 for row in "wave-corpus tests/wine/data/wav" "wave-reader-seeds tests/wave/fuzz/corpus"; do

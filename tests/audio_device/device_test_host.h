@@ -19,5 +19,11 @@ void Wait(uint32_t ms);
 int32_t UnknownDeviceResult();
 // Windows and the substitute refuse a cooperative level without a window; Wine does not look.
 bool ChecksCooperativeWindow();
+// CreateSoundBuffer of a primary buffer with a size: Windows refuses it with DSERR_INVALIDPARAM;
+// Wine creates the primary buffer (DS_OK).
+int32_t SizedPrimaryBufferResult();
+// CreateSoundBuffer of a secondary buffer in a compressed format (ADPCM, mu-law): Windows answers
+// DSERR_BADFORMAT, Wine E_NOTIMPL.
+int32_t CompressedFormatResult();
 
 }  // namespace device_test

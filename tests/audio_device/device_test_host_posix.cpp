@@ -27,4 +27,8 @@ int32_t UnknownDeviceResult() { return DSERR_NODRIVER; }
 
 bool ChecksCooperativeWindow() { return true; }
 
+int32_t SizedPrimaryBufferResult() { return DSERR_INVALIDPARAM; }
+
+int32_t CompressedFormatResult() { return DSERR_BADFORMAT; }
+
 }  // namespace device_test

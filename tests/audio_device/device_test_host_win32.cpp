@@ -40,4 +40,11 @@ int32_t UnknownDeviceResult() { return UnderWine() ? DSERR_INVALIDPARAM : DSERR_
 
 bool ChecksCooperativeWindow() { return !UnderWine(); }
 
+// Wine takes a primary buffer description with a size as one without: the size is not looked at.
+int32_t SizedPrimaryBufferResult() { return UnderWine() ? DS_OK : DSERR_INVALIDPARAM; }
+
+// Wine's DirectSound answers a format it has no mixer for as not implemented, where Windows
+// reports a bad format.
+int32_t CompressedFormatResult() { return UnderWine() ? static_cast<int32_t>(E_NOTIMPL) : DSERR_BADFORMAT; }
+
 }  // namespace device_test

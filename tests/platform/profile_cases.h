@@ -1,5 +1,9 @@
 // The private-profile reader's rules as small INI texts and the value each read gives. The table
-// has no test framework in it, so that a run against the Windows functions can check every row.
+// has no test framework in it, so that a run against the Windows functions can check every row:
+// the Wine suite runs it on GetPrivateProfileStringA (tests/wine/profile_rules.cpp), and every row
+// without posixOnly holds there. Of the rows written before that comparison it confirmed all but
+// two, which it corrected (marked "Corrected on Wine"); the rows on quoted values about the
+// buffer's size and on the text of files with a byte-order mark come from it.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +18,9 @@ struct cProfileCase {
   const char* defaultValue;
   uint32_t size;  // the caller's buffer
   std::string expected;
+  // Why the system's reader gives another value, when the POSIX side differs from it on purpose;
+  // rows without it are checked against GetPrivateProfileStringA by the Wine suite.
+  const char* posixOnly = nullptr;
 };
 
 inline std::vector<cProfileCase> ProfileCases() {
@@ -45,7 +52,18 @@ inline std::vector<cProfileCase> ProfileCases() {
       {"one pair only", "[Config]\nName=\"\"a\"\"\n", "Config", "Name", "", 128, "\"a\""},
       {"inner quotes stay", "[Config]\nName=a \"b\" c\n", "Config", "Name", "", 128, "a \"b\" c"},
       {"quoted value cut", "[Config]\nName=\"abcdef\"\n", "Config", "Name", "", 4, "abc"},
-      {"quoted value that just fits", "[Config]\nName=\"abcdef\"\n", "Config", "Name", "", 7, "abcdef"},
+      {"quoted value that fits with its closing quote", "[Config]\nName=\"abcdef\"\n", "Config", "Name", "", 8,
+       "abcdef"},
+      // Corrected on Wine (was "abcdef"): the rest after the opening quote fits the size, so the
+      // last character copied is dropped, and here that is the 'f'.
+      {"quoted value that just fills the buffer loses its last character", "[Config]\nName=\"abcdef\"\n", "Config",
+       "Name", "", 7, "abcde"},
+      {"quoted value of four in a buffer of five", "[Config]\nMaxSounds=\"1000\"\n", "Config", "MaxSounds", "10", 5,
+       "100"},
+      {"quoted value longer than the buffer is cut", "[Config]\nName='abcdef'\n", "Config", "Name", "", 6,
+       "abcde"},
+      {"unmatched quotes are cut as text", "[Config]\nName=\"1234'\n", "Config", "Name", "", 5, "\"123"},
+      {"empty quotes in a buffer of one", "[Config]\nName=\"\"\n", "Config", "Name", "dflt", 1, ""},
       {"';' inside a value stays", "[Config]\nName=a.wav ; note\n", "Config", "Name", "", 128, "a.wav ; note"},
       {"';' line is a comment", "[Config]\n;MaxSounds=3\n", "Config", "MaxSounds", "10", 5, "10"},
       {"indented ';' line is a comment", "[Config]\n   ; MaxSounds=3\n", "Config", "MaxSounds", "10", 5, "10"},
@@ -84,7 +102,27 @@ inline std::vector<cProfileCase> ProfileCases() {
       {"section name of 100000 characters", "[" + longValue + "]\nA=1\n[Config]\nMaxSounds=3\n", "Config",
        "MaxSounds", "10", 5, "3"},
       {"UTF-8 byte-order mark skipped", "\xEF\xBB\xBF[Config]\nMaxSounds=3\n", "Config", "MaxSounds", "10", 5, "3"},
+      {"UTF-8 text read in the ANSI code page", "\xEF\xBB\xBF[Config]\nA=caf\xC3\xA9\n", "Config", "A", "", 128,
+       "caf\xE9"},
+      {"UTF-8 names read in the ANSI code page", "\xEF\xBB\xBF[Caf\xC3\xA9]\nA=1\n", "Caf\xE9", "A", "", 128, "1"},
+      {"UTF-8 without a byte-order mark is read as it is", "[Config]\nA=caf\xC3\xA9\n", "Config", "A", "", 128,
+       "caf\xC3\xA9"},
+      {"UTF-8 beyond the plane gives one '?' for each half", "\xEF\xBB\xBF[Config]\nA=\xF0\x9F\x98\x80x\n", "Config",
+       "A", "", 128, "??x"},
+      {"UTF-8 malformed bytes", "\xEF\xBB\xBF[Config]\nA=a\xFF\xC3(b\xC0\xAF\x80\n", "Config", "A", "", 128,
+       "a?" "?(b???"},
+      {"UTF-8 lead byte with a next byte out of its range", "\xEF\xBB\xBF[Config]\nA=a\xED\xA0\x80" "b\xE0\x80\xAF\n",
+       "Config", "A", "", 128, "a??b??"},
+      {"UTF-8 sequence cut short", "\xEF\xBB\xBF[Config]\nA=a\xF0\x9F\x98" "b\xE1\x80\n", "Config", "A", "", 128, "a?b?"},
+      {"UTF-8 outside Latin-1", "\xEF\xBB\xBF[Config]\nA=\xE2\x82\xAC\xC4\x80\n", "Config", "A", "", 128, "??",
+       "the system's ANSI code page (1252) holds the euro sign as 0x80 and maps A-macron to 'A' (best fit); "
+       "the POSIX side's is Latin-1, as in its text conversion"},
+      // Corrected on Wine (was "?x"): the characters are read in the ANSI code page.
       {"UTF-16 file", "\xFF\xFE[\0C\0o\0n\0f\0i\0g\0]\0\r\0\n\0A\0=\0\xE9\0x\0\r\0\n\0"s, "Config", "A", "", 128,
-       "?x"},
+       "\xE9x"},
+      {"UTF-16 big-endian file", "\xFE\xFF\0[\0C\0o\0n\0f\0i\0g\0]\0\n\0A\0=\0\xE9\x4E\x2D\0\n"s, "Config", "A", "",
+       128, "\xE9?"},
+      {"UTF-16 surrogates give one '?' each", "\xFF\xFE[\0C\0o\0n\0f\0i\0g\0]\0\n\0A\0=\0=\xD8\0\xDE\0\xD8y\0\n\0"s,
+       "Config", "A", "", 128, "???y"},
   };
 }

@@ -12,10 +12,11 @@
 //    which reads as missing;
 //  - names are compared without regard to ASCII case; the first section of a name and the first
 //    key of a name in it win, later ones are never seen;
-//  - one pair of matching quotes (" or ') around the whole value is removed;
+//  - one pair of matching quotes (" or ') around the whole value is removed; a quoted value that
+//    just fills the buffer (size - 1 characters) loses its last character, as on the system;
 //  - a missing key gives the default without its trailing spaces;
-//  - a UTF-8 byte-order mark is skipped; a UTF-16 file (byte-order mark) is read as text with
-//    characters outside ASCII given as '?';
+//  - the text of a file with a UTF-8 or UTF-16 byte-order mark is read in the ANSI code page
+//    (Latin-1), characters it cannot hold given as '?'; a file without one is read as it is;
 //  - a value ends at a zero byte inside it; values and defaults are cut to size - 1 characters.
 // Reads happen on the module's one thread; the cache is not locked.
 #include "platform/profile.h"
@@ -66,26 +67,80 @@ struct cParsedProfile {
   std::unordered_map<std::string, cProfileSection> sections;  // folded name -> first section
 };
 
-// UTF-16 text (after its byte-order mark) as narrow text; non-ASCII characters become '?'.
-std::string NarrowUtf16(const std::string& bytes, std::size_t start, bool bigEndian) {
+// Text of a file with a byte-order mark is read, as the system reads it, in the ANSI code page:
+// Latin-1 here (as in text_convert.cpp). A character it cannot hold becomes one '?' for each
+// UTF-16 unit it takes (a character beyond the Basic Multilingual Plane gives "??").
+void AppendAnsi(std::string& out, uint32_t character) {
+  if (character < 0x100)
+    out.push_back(static_cast<char>(character));
+  else
+    out.append(character >= 0x10000 ? "??" : "?");
+}
+
+std::string Utf16ToAnsi(const std::string& bytes, std::size_t start, bool bigEndian) {
   std::string out;
   out.reserve((bytes.size() - start) / 2);
-  bool afterHighSurrogate = false;
   for (std::size_t i = start; i + 1 < bytes.size(); i += 2) {
     unsigned char b0 = static_cast<unsigned char>(bytes[i]);
     unsigned char b1 = static_cast<unsigned char>(bytes[i + 1]);
-    unsigned unit = bigEndian ? (b0 << 8 | b1) : (b1 << 8 | b0);
-    bool low = unit >= 0xDC00 && unit <= 0xDFFF;
-    if (!(low && afterHighSurrogate)) out.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
-    afterHighSurrogate = unit >= 0xD800 && unit <= 0xDBFF;
+    AppendAnsi(out, bigEndian ? (b0 << 8 | b1) : (b1 << 8 | b0));  // each unit alone, surrogates too
+  }
+  return out;
+}
+
+// UTF-8 with malformed bytes replaced as the system's decoder does: a byte that starts no
+// sequence, or a lead byte without its next byte, gives one '?'; a lead byte with a next byte
+// outside its range (an overlong form, a surrogate, beyond U+10FFFF) gives one '?' for the two;
+// a sequence cut short gives one '?' for the bytes it had.
+std::string Utf8ToAnsi(const std::string& bytes, std::size_t start) {
+  auto continuation = [](unsigned char c) { return c >= 0x80 && c <= 0xBF; };
+  std::string out;
+  out.reserve(bytes.size() - start);
+  std::size_t i = start;
+  const std::size_t n = bytes.size();
+  while (i < n) {
+    unsigned char lead = static_cast<unsigned char>(bytes[i]);
+    if (lead < 0x80) {
+      out.push_back(static_cast<char>(lead));
+      ++i;
+      continue;
+    }
+    int length = 0;  // of the sequence the lead byte starts; 0 when it starts none
+    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+    if (lead >= 0xE0 && lead <= 0xEF) length = 3;
+    if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+    if (length == 0 || i + 1 >= n || !continuation(static_cast<unsigned char>(bytes[i + 1]))) {
+      out.push_back('?');
+      ++i;
+      continue;
+    }
+    unsigned char second = static_cast<unsigned char>(bytes[i + 1]);
+    unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    if (second < low || second > high) {
+      out.push_back('?');
+      i += 2;
+      continue;
+    }
+    uint32_t character = lead & (0xFF >> (length + 1));
+    int taken = 1;
+    while (taken < length && i + taken < n && continuation(static_cast<unsigned char>(bytes[i + taken]))) {
+      character = character << 6 | (static_cast<unsigned char>(bytes[i + taken]) & 0x3F);
+      ++taken;
+    }
+    if (taken < length)
+      out.push_back('?');
+    else
+      AppendAnsi(out, character);
+    i += taken;
   }
   return out;
 }
 
 std::string DecodedText(const std::string& bytes) {
-  if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') return NarrowUtf16(bytes, 2, false);
-  if (bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF') return NarrowUtf16(bytes, 2, true);
-  if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return bytes.substr(3);
+  if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') return Utf16ToAnsi(bytes, 2, false);
+  if (bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF') return Utf16ToAnsi(bytes, 2, true);
+  if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return Utf8ToAnsi(bytes, 3);
   return bytes;
 }
 
@@ -222,8 +277,14 @@ uint32_t ReadProfileString(const char* section, const char* key, const char* def
     const char* text = value->text.c_str();
     std::size_t length = std::strlen(text);  // a zero byte inside the value ends it
     if (length >= 2 && (text[0] == '"' || text[0] == '\'') && text[length - 1] == text[0]) {
+      // As the system does: the opening quote is skipped and the rest, closing quote included, is
+      // cut to size - 1 characters; when that rest is no longer than size, the last character
+      // copied is dropped. So a shorter value gives its text, a value of exactly size - 1
+      // characters (one that just fills the buffer) loses its last one, a longer one is cut.
       ++text;
-      length -= 2;
+      const std::size_t rest = length - 1;
+      length = rest < size - 1 ? rest : size - 1;
+      if (rest <= size && length > 0) --length;
     }
     return CopyOut(text, length, out, size);
   } catch (const std::bad_alloc&) {

@@ -64,6 +64,19 @@ case("value_blank_after_quotes", "[Config]\r\nMaxSounds=\"12\"   \r\nVolumeVarIn
 case("quotes_cut", "[Config]\r\nMaxSounds=\"1000\"\r\nErrorFlag='1234'\r\nVolumeVarIn=\"" + "q" * 140 + "\"\r\n")
 case("cut_at_blank", "[Config]\r\nMaxSounds=123 4\r\nErrorFlag=12 34\r\nVolumeVarIn=" + "w" * 126 + "  tail\r\n")
 case("section_case_duplicates", "[config]\r\nMaxSounds=1\r\n[CONFIG]\r\nErrorFlag=2\r\n[Config]\r\nVolumeVarIn=3\r\n")
+# Quoted values about the buffer's size: the rest after the opening quote, closing quote included,
+# is cut to the buffer, and loses its last character when it fits the buffer's size.
+case("quotes_cut_sizes", "[Config]\r\nMaxSounds=\"12\"\r\nErrorFlag=\"123\"\r\nVolumeVarIn=\"1234\"\r\nGlobalCommands=\"12345\"\r\n"
+     "[Sounds]\r\nSound00='1234'\r\nSound01=\"1234'\r\nLvar00=\"12\"3\"\r\n[LVars]\r\nLvar00=\"\"\r\nSound00=\"\r\n")
+case("quotes_cut_long", "[Config]\r\n" + "".join("%s=\"%s\"\r\n" % (key, "q" * n) for key, n in
+     (("MaxSounds", 126), ("ErrorFlag", 127), ("VolumeVarIn", 128), ("GlobalCommands", 129))))
+# Files with a byte-order mark are read in the ANSI code page; malformed UTF-8 gives '?'.
+case("bom_utf8_beyond_latin1", b"\xef\xbb\xbf[Sounds]\r\nSound00=\xe2\x82\xacuro\r\nSound01=\xc4\x80b\r\n"
+     b"Lvar00=\xf0\x9f\x98\x80x\r\n[LVars]\r\nSound00=\xc2\xa0x\r\nSound01=\xc2\x81z\r\nLvar00=\xe4\xb8\xadx\r\n")
+case("bom_utf8_malformed", b"\xef\xbb\xbf[Sounds]\r\nSound00=a\xed\xa0\x80b\r\nSound01=a\xf0\x9f\x98b\r\nLvar00=a\xe0\x80\xafb\r\n"
+     b"[LVars]\r\nSound00=a\xf4\x90\x80\x80b\r\nSound01=a\xc0\xaf\xfe\r\nLvar00=a\xc3")
+case("bom_utf16le_beyond_latin1", "\ufeff[Sounds]\r\nSound00=\U0001F600x\r\nSound01=\u4e2dy\r\n".encode("utf-16-le")
+     + "Lvar00=".encode("utf-16-le") + b"\x00\xd8" + "z\r\n".encode("utf-16-le"))
 
 os.makedirs(out, exist_ok=True)
 for f in os.listdir(out):
