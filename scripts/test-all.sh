@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds every preset and runs every test: native and sanitize suites, the win32 module checks.
+# Builds every preset and runs every test: the native and sanitize suites, the fuzz target, the
+# win32 module checks and the Wine suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,4 +17,8 @@ ctest --preset sanitize
 scripts/run-fuzz.sh
 scripts/check-win32-module.sh build/win32/src/kzo_fsx_xml_sound.gau
 cmake --build --preset win32 --target release -- --no-print-directory -s
+# The win32 module on Wine's own Win32: start-up per host version, the simulator link, the sound
+# Wine's DirectSound played, the scenarios on both builds, and the POSIX readers against Wine's.
+scripts/test-wine.sh
+
 echo "All tests passed."
