@@ -8,6 +8,7 @@
 #include "config/configuration.h"
 #include "gauge/module_state.h"
 #include "platform/paths.h"
+#include "playback/volume_control.h"
 
 cSlotTableState slotTable;
 
@@ -44,10 +45,9 @@ void DefaultSoundFile(cPathText& out, const char* number) {
 int32_t VolumeFromText(const char* text) {
   double decimal = ReadDecimal(text);
   if (decimal > 0.0) {
-    int32_t percent = static_cast<int32_t>(decimal < 100.0 ? decimal : 100.0);
     frame.oldVolumeControl = 1;
     stateVars.oldVolumeControl.Write(1.0);
-    return (percent - 100) * 100;
+    return PercentToVolume(decimal);
   }
   return ReadInteger(text);
 }
