@@ -62,6 +62,12 @@ inline constexpr uint32_t DSBSTATUS_BUFFERLOST = 0x2;
 inline constexpr uint32_t DSBSTATUS_LOOPING = 0x4;
 inline constexpr uint32_t DSBFREQUENCY_ORIGINAL = 0;
 
+// Volume in hundredths of a decibel, pan from full left to full right: DirectSound refuses others.
+inline constexpr int32_t DSBVOLUME_MIN = -10000;
+inline constexpr int32_t DSBVOLUME_MAX = 0;
+inline constexpr int32_t DSBPAN_LEFT = -10000;
+inline constexpr int32_t DSBPAN_RIGHT = 10000;
+
 // Default playback and default voice-communication playback devices.
 inline constexpr cAudioGuid kDefaultPlaybackGuid = {0xDEF00000, 0x9C6D, 0x47ED, {0xAA, 0xF1, 0x4D, 0xDA, 0x8F, 0x2B, 0x5C, 0x03}};
 inline constexpr cAudioGuid kDefaultVoicePlaybackGuid = {0xDEF00002, 0x9C6D, 0x47ED, {0xAA, 0xF1, 0x4D, 0xDA, 0x8F, 0x2B, 0x5C, 0x03}};

@@ -1,6 +1,7 @@
 // The audio manager: device choice and start-up, shutdown, and the live-sound list.
 #include "audio/gauge_sound.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -337,17 +338,15 @@ int32_t cGaugeSoundClass::IsLiveSound(const cSound* sound) const noexcept {
 
 void cGaugeSoundClass::MuteAll() noexcept {
   for (cSound* s = listHead; s != nullptr; s = s->next) {
-    if (s->buffer != nullptr) s->buffer->SetVolume(-10000);
+    if (s->buffer != nullptr) s->buffer->SetVolume(DSBVOLUME_MIN);
   }
 }
 
 void cGaugeSoundClass::UnmuteAll() noexcept {
-  // The stored volume is kept unclamped; the buffer gets it within -10000..0, since DirectSound
-  // refuses anything else and the sound would stay silent after the unmute.
+  // The stored volume is kept unclamped; the buffer gets it within DirectSound's range, since
+  // DirectSound refuses anything else and the sound would stay silent after the unmute.
   for (cSound* s = listHead; s != nullptr; s = s->next) {
-    if (s->buffer == nullptr) continue;
-    int32_t v = s->storedVolume;
-    s->buffer->SetVolume(v < -10000 ? -10000 : (v > 0 ? 0 : v));
+    if (s->buffer != nullptr) s->buffer->SetVolume(std::clamp(s->storedVolume, DSBVOLUME_MIN, DSBVOLUME_MAX));
   }
 }
 

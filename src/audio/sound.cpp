@@ -1,4 +1,5 @@
 // cSound: one WAV file in one secondary buffer, and what the slots do with it.
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -8,13 +9,9 @@
 namespace {
 
 constexpr char16_t kNoFile[] = {0};
-constexpr int32_t kSilent = -10000;
-constexpr int32_t kPanLimit = 10000;
 // How long a lost buffer is given to come back, in waits of kRestoreWaitMs.
 constexpr uint32_t kRestoreLimitMs = 1000;
 constexpr uint32_t kRestoreWaitMs = 10;
-
-int32_t Clamp(int32_t v, int32_t low, int32_t high) { return v < low ? low : (v > high ? high : v); }
 
 }  // namespace
 
@@ -82,7 +79,7 @@ int32_t cSound::RestoreIfLost() noexcept {
 
 int32_t cSound::SetVolume(int32_t volume) noexcept {
   if (buffer == nullptr) return E_FAIL_CODE;
-  int32_t result = buffer->SetVolume(Clamp(volume, kSilent, 0));
+  int32_t result = buffer->SetVolume(std::clamp(volume, DSBVOLUME_MIN, DSBVOLUME_MAX));
   storedVolume = volume;
   return result;
 }
@@ -95,7 +92,7 @@ int32_t cSound::SetStoredVolume(int32_t volume) noexcept {
 
 int32_t cSound::SetPan(int32_t pan) noexcept {
   if (buffer == nullptr) return E_FAIL_CODE;
-  return buffer->SetPan(Clamp(pan, -kPanLimit, kPanLimit));
+  return buffer->SetPan(std::clamp(pan, DSBPAN_LEFT, DSBPAN_RIGHT));
 }
 
 int32_t cSound::SetFrequency(uint32_t frequency) noexcept {

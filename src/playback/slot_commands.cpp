@@ -311,7 +311,7 @@ void LoadSlotSound(int32_t deviceChoice) noexcept {
   slot.playing = 0;
   // While all sounds are muted a new sound starts silent; the unmute brings it to its volume.
   if (simState.mutedState == 1) {
-    frame.lastResult = SoundSetVolume(slot.sound, -10000);
+    frame.lastResult = SoundSetVolume(slot.sound, DSBVOLUME_MIN);
     if (frame.lastResult == 0) frame.lastResult = SoundSetStoredVolume(slot.sound, slot.volume);
   } else {
     frame.lastResult = SoundSetVolume(slot.sound, slot.volume);

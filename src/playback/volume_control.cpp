@@ -1,27 +1,14 @@
 // Volume, pan and frequency control: unit conversions, the two input steps and the per-slot follow-up.
 #include "playback/volume_control.h"
 
+#include <algorithm>
+
 #include "audio/gauge_sound.h"
 #include "config/sound_slot_table.h"
 #include "gauge/module_state.h"
 #include "playback/slot_commands.h"
 #include "playback/sound_calls.h"
 #include "simlink/sim_state.h"
-
-namespace {
-
-constexpr int32_t kSilentVolume = -10000;
-constexpr int32_t kFullVolume = 0;
-constexpr int32_t kPanLeft = -10000;
-constexpr int32_t kPanRight = 10000;
-
-int32_t Clamp(int32_t value, int32_t low, int32_t high) noexcept {
-  if (value < low) return low;
-  if (value > high) return high;
-  return value;
-}
-
-}  // namespace
 
 cSoundSlot* CurrentSlot() noexcept {
   if (slotTable.slots == nullptr) return nullptr;
@@ -46,9 +33,9 @@ int32_t ApplyInputVolume(double value) noexcept {
   if (slot == nullptr) return E_FAIL_CODE;
   int32_t volume;
   if (frame.oldVolumeControl == 1) {
-    volume = Clamp(PercentToVolume(value), kSilentVolume, kFullVolume);
+    volume = std::clamp(PercentToVolume(value), DSBVOLUME_MIN, DSBVOLUME_MAX);
   } else {
-    volume = Clamp(TruncateToInt32(value), kSilentVolume, kFullVolume);
+    volume = std::clamp(TruncateToInt32(value), DSBVOLUME_MIN, DSBVOLUME_MAX);
     playback.lastVolume = volume;
   }
   int32_t result = SoundSetVolume(slot->sound, volume);
@@ -59,7 +46,7 @@ int32_t ApplyInputVolume(double value) noexcept {
 int32_t ApplyInputPan(double value) noexcept {
   cSoundSlot* slot = CurrentSlot();
   if (slot == nullptr) return E_FAIL_CODE;
-  int32_t pan = Clamp(TruncateToInt32(value), kPanLeft, kPanRight);
+  int32_t pan = std::clamp(TruncateToInt32(value), DSBPAN_LEFT, DSBPAN_RIGHT);
   playback.lastPan = pan;
   slot->pan = pan;
   return SoundSetPan(slot->sound, pan);
