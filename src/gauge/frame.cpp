@@ -43,8 +43,7 @@ void KZO_STDCALL ModuleDeinit() noexcept {
     frame.startupTimerId = 0;
   }
   if (frame.keyHandlerRegistered != 0) {
-    cHostFunctionTable* host = HostTable();
-    if (host != nullptr && host->HostRemoveKeyHandler != nullptr) host->HostRemoveKeyHandler(OnHostKeyEvent, 0);
+    if (auto remove = HostEntry(&cHostFunctionTable::HostRemoveKeyHandler)) remove(OnHostKeyEvent, 0);
     frame.keyHandlerRegistered = 0;
   }
   if (simState.simLinkActive == 1) StopSimLink();

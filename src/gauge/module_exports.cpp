@@ -8,36 +8,26 @@ cRootElement* RootOfLinkedGauge() noexcept {
   return gauge != nullptr && gauge->elementList != nullptr ? gauge->elementList[0] : nullptr;
 }
 
+// The host's element operation on the root element; 0 where the host gives none.
+template <typename Fn, typename... Args>
+uint32_t ForwardToHost(Fn cHostFunctionTable::*entry, Args... args) noexcept {
+  Fn operation = HostEntry(entry);
+  return operation != nullptr ? operation(RootOfLinkedGauge(), args...) : 0;
+}
+
 // The seven generated routines forward the root element to the host's element operations.
 // stdcall on 32-bit Windows, as the host calls them.
-uint32_t KZO_STDCALL RoutineQuery() noexcept {
-  cHostFunctionTable* host = HostTable();
-  return host && host->HostElementsQuery ? host->HostElementsQuery(RootOfLinkedGauge()) : 0;
-}
+uint32_t KZO_STDCALL RoutineQuery() noexcept { return ForwardToHost(&cHostFunctionTable::HostElementsQuery); }
 uint32_t KZO_STDCALL RoutineInstall(uint32_t arg) noexcept {
-  cHostFunctionTable* host = HostTable();
-  return host && host->HostElementsInstall ? host->HostElementsInstall(RootOfLinkedGauge(), arg) : 0;
+  return ForwardToHost(&cHostFunctionTable::HostElementsInstall, arg);
 }
-uint32_t KZO_STDCALL RoutineInitialise() noexcept {
-  cHostFunctionTable* host = HostTable();
-  return host && host->HostElementsInitialise ? host->HostElementsInitialise(RootOfLinkedGauge()) : 0;
-}
-uint32_t KZO_STDCALL RoutineUpdate() noexcept {
-  cHostFunctionTable* host = HostTable();
-  return host && host->HostElementsUpdate ? host->HostElementsUpdate(RootOfLinkedGauge()) : 0;
-}
+uint32_t KZO_STDCALL RoutineInitialise() noexcept { return ForwardToHost(&cHostFunctionTable::HostElementsInitialise); }
+uint32_t KZO_STDCALL RoutineUpdate() noexcept { return ForwardToHost(&cHostFunctionTable::HostElementsUpdate); }
 uint32_t KZO_STDCALL RoutineGenerate(uint32_t arg) noexcept {
-  cHostFunctionTable* host = HostTable();
-  return host && host->HostElementsGenerate ? host->HostElementsGenerate(RootOfLinkedGauge(), arg) : 0;
+  return ForwardToHost(&cHostFunctionTable::HostElementsGenerate, arg);
 }
-uint32_t KZO_STDCALL RoutineDraw() noexcept {
-  cHostFunctionTable* host = HostTable();
-  return host && host->HostElementsDraw ? host->HostElementsDraw(RootOfLinkedGauge()) : 0;
-}
-uint32_t KZO_STDCALL RoutineKill() noexcept {
-  cHostFunctionTable* host = HostTable();
-  return host && host->HostElementsKill ? host->HostElementsKill(RootOfLinkedGauge()) : 0;
-}
+uint32_t KZO_STDCALL RoutineDraw() noexcept { return ForwardToHost(&cHostFunctionTable::HostElementsDraw); }
+uint32_t KZO_STDCALL RoutineKill() noexcept { return ForwardToHost(&cHostFunctionTable::HostElementsKill); }
 
 cRootElement* elementList[2] = {&rootElement, nullptr};
 

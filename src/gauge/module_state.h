@@ -63,6 +63,14 @@ extern "C" cModuleImportTable ImportTable;
 // The host function table the host wrote into ImportTable; null before the host filled it.
 cHostFunctionTable* HostTable() noexcept;
 
+// One entry of the host function table; null before the host filled the table or where it left
+// the entry empty, so every call through it is tested first.
+template <typename Fn>
+Fn HostEntry(Fn cHostFunctionTable::*entry) noexcept {
+  cHostFunctionTable* host = HostTable();
+  return host != nullptr ? host->*entry : nullptr;
+}
+
 // The module's one gauge and its root element.
 extern cGaugeHeader gaugeHeader;
 extern cRootElement rootElement;

@@ -7,23 +7,22 @@ namespace {
 
 // A module without a host table (never filled by a host) treats every variable as unresolved.
 int32_t Lookup(const char* name) {
-  cHostFunctionTable* host = HostTable();
-  return host != nullptr && host->HostLookupNamedVar != nullptr ? host->HostLookupNamedVar(name) : 0;
+  auto lookup = HostEntry(&cHostFunctionTable::HostLookupNamedVar);
+  return lookup != nullptr ? lookup(name) : 0;
 }
 
 int32_t RegisterName(const char* name) {
-  cHostFunctionTable* host = HostTable();
-  return host != nullptr && host->HostRegisterNamedVar != nullptr ? host->HostRegisterNamedVar(name) : 0;
+  auto registerName = HostEntry(&cHostFunctionTable::HostRegisterNamedVar);
+  return registerName != nullptr ? registerName(name) : 0;
 }
 
 double Get(int32_t id) {
-  cHostFunctionTable* host = HostTable();
-  return host != nullptr && host->HostGetNamedVar != nullptr ? host->HostGetNamedVar(id) : 0.0;
+  auto get = HostEntry(&cHostFunctionTable::HostGetNamedVar);
+  return get != nullptr ? get(id) : 0.0;
 }
 
 void Set(int32_t id, double v) {
-  cHostFunctionTable* host = HostTable();
-  if (host != nullptr && host->HostSetNamedVar != nullptr) host->HostSetNamedVar(id, v);
+  if (auto set = HostEntry(&cHostFunctionTable::HostSetNamedVar)) set(id, v);
 }
 
 }  // namespace

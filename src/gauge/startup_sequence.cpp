@@ -34,16 +34,15 @@ void EnableGlobalDllProbe() noexcept {
 // sound-on key event is sent and the deinit has nothing to remove.
 bool RegisterKeyHandler() noexcept {
   if (simState.simLinkActive != 0 || frame.keyHandlerRegistered != 0) return false;
-  cHostFunctionTable* host = HostTable();
-  if (host == nullptr || host->HostAddKeyHandler == nullptr) return false;
-  host->HostAddKeyHandler(OnHostKeyEvent, 0);
+  auto add = HostEntry(&cHostFunctionTable::HostAddKeyHandler);
+  if (add == nullptr) return false;
+  add(OnHostKeyEvent, 0);
   frame.keyHandlerRegistered = 1;
   return true;
 }
 
 void SendSoundOnKeyEvent() noexcept {
-  cHostFunctionTable* host = HostTable();
-  if (host != nullptr && host->HostSendKeyEvent != nullptr) host->HostSendKeyEvent(kKeySoundOn, 0);
+  if (auto send = HostEntry(&cHostFunctionTable::HostSendKeyEvent)) send(kKeySoundOn, 0);
 }
 
 }  // namespace

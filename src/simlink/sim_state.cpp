@@ -20,9 +20,9 @@ int32_t ToggledSound(int32_t value) noexcept {
 }
 
 void DetectPause() noexcept {
-  cHostFunctionTable* host = HostTable();
-  if (host == nullptr || host->HostReadVariable == nullptr) return;
-  host->HostReadVariable(&simState.pauseProbe);
+  auto read = HostEntry(&cHostFunctionTable::HostReadVariable);
+  if (read == nullptr) return;
+  read(&simState.pauseProbe);
   double value = simState.pauseProbe.value;
   // A variable that stops changing means a paused simulation; NaN never equals and runs on.
   simState.simPaused = value == simState.lastPauseProbeValue ? 1 : 0;
