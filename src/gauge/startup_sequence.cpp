@@ -3,7 +3,6 @@
 #include "audio/gauge_sound.h"
 #include "gauge/module_state.h"
 #include "platform/modules.h"
-#include "platform/paths.h"
 #include "simlink/host_version.h"
 #include "simlink/sim_state.h"
 #include "simlink/simconnect_link.h"
@@ -68,11 +67,7 @@ void RunStartupBlock() noexcept {
   stateVars.soundIsMuted.Register(kVarSoundIsMuted);
   stateVars.userMutedSounds.Register(kVarUserMutedSounds);
   stateVars.voiceAvailable.Register(kVarVoiceAvailable);
-  frame.moduleFolder.Set(frame.modulePath.c_str());
-  RemoveFileSpec(frame.moduleFolder.Buffer());
-  frame.simulatorFolder.Set(hostVersion.hostExecutablePath.c_str());
-  RemoveFileSpec(frame.simulatorFolder.Buffer());
-  CaptureModulePath();
+  DeriveModuleFolders();
 
   frame.lastResult = gaugeSound.StartAudio();
   if (frame.lastResult != 0) return;  // the whole block runs again at the next update

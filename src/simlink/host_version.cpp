@@ -18,6 +18,16 @@ void KeepSystemErrorText() {
   SetLastErrorCode(0);
 }
 
+// The report caption: the module's file name, read as UTF-16 and given in the ANSI code page.
+void CaptureModulePath() noexcept {
+  hostVersion.reportCaption.Clear();
+  SetLastErrorCode(0);
+  if (frame.moduleInstance == nullptr) return;
+  char16_t wide[260] = {};
+  if (ModuleFileNameWide(frame.moduleInstance, wide, 260) == 0) return;
+  WideToAnsi(wide, hostVersion.reportCaption.Buffer(), kTextSize);
+}
+
 }  // namespace
 
 void ProbeHostVersion() noexcept {
@@ -42,21 +52,16 @@ void ProbeHostVersion() noexcept {
   hostVersion.hostBuildNumber = build != 0 ? build : ls;
   hostVersion.versionBuild.SetByName("FSVersionBuild", hostVersion.hostBuildNumber);
 
+  DeriveModuleFolders();
+  frame.versionProbePending = 0;
+}
+
+void DeriveModuleFolders() noexcept {
   frame.moduleFolder.Set(frame.modulePath.c_str());
   RemoveFileSpec(frame.moduleFolder.Buffer());
   frame.simulatorFolder.Set(hostVersion.hostExecutablePath.c_str());
   RemoveFileSpec(frame.simulatorFolder.Buffer());
   CaptureModulePath();
-  frame.versionProbePending = 0;
-}
-
-void CaptureModulePath() noexcept {
-  hostVersion.reportCaption.Clear();
-  SetLastErrorCode(0);
-  if (frame.moduleInstance == nullptr) return;
-  char16_t wide[260] = {};
-  if (ModuleFileNameWide(frame.moduleInstance, wide, 260) == 0) return;
-  WideToAnsi(wide, hostVersion.reportCaption.Buffer(), kTextSize);
 }
 
 void ReleaseVersionData() noexcept { FreeFileVersionData(hostVersion.versionData); }

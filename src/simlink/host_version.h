@@ -21,6 +21,8 @@ struct cHostVersionState {
 extern cHostVersionState hostVersion;
 
 void ProbeHostVersion() noexcept;
-void CaptureModulePath() noexcept;
+// The module's folder from modulePath, the simulator's from the host executable, and the report
+// caption from the module's file name.
+void DeriveModuleFolders() noexcept;
 // Frees the version data (module deinit).
 void ReleaseVersionData() noexcept;
