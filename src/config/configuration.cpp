@@ -45,7 +45,6 @@ constexpr int32_t kMaxSoundsLimit = 1000;
 
 bool IsNumberBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 // modulePath with the text from its last "." on replaced by ".ini" (".ini" added without a ".").
 void DefaultConfigurationFile(cPathText& out) {
@@ -77,7 +76,7 @@ void LocateConfiguration(cGaugeHeader* gauge) noexcept {
   } else if (q[0] == '.') {
     candidate.Set(frame.simulatorFolder.c_str());
     candidate.Append(q + 1);
-  } else if (IsSeparator(q[0])) {
+  } else if (IsPathSeparator(q[0])) {
     candidate.Set(frame.moduleFolder.c_str());
     candidate.Append(q);
   } else if (std::strchr(q, ':') != nullptr) {

@@ -20,8 +20,6 @@ constexpr const char* kDefaultGlobalCommands = "KZOGlobals";
 
 bool failNextAllocation = false;
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 // count slots, every field zero: the command variables start with id 0 and an empty name.
 cSoundSlot* AllocateSlots(int32_t count) {
   if (failNextAllocation) {
@@ -65,7 +63,7 @@ void SetSlotSound(cSoundSlot& slot, char* value, const char* number, const cPath
     *comma = '\0';
     volumeText = comma + 1;
   }
-  if (IsSeparator(value[0])) {
+  if (IsPathSeparator(value[0])) {
     slot.soundFile.Set(configFolder.c_str());
     slot.soundFile.Append(value);
   } else if (value[0] == '.' || std::strchr(value, ':') != nullptr) {

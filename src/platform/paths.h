@@ -3,6 +3,9 @@
 
 #include <cstddef>
 
+// Both separators count in the module's paths: "\" as on Windows and "/" as the host also takes.
+inline bool IsPathSeparator(char c) noexcept { return c == '\\' || c == '/'; }
+
 // Removes the last component of a path in place (PathRemoveFileSpecA semantics: "C:\a\b.gau"
 // becomes "C:\a", "C:\b.gau" becomes "C:\", "b.gau" becomes ""). On POSIX "/" is a separator too.
 void RemoveFileSpec(char* path) noexcept;

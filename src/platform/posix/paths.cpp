@@ -8,8 +8,6 @@
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 bool HasDriveLetter(const char* path) {
   char c = path[0];
   return ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && path[1] == ':';
@@ -91,14 +89,14 @@ void RemoveFileSpec(char* path) noexcept {
   if (path == nullptr) return;
   char* p = path;
   char* cut = path;
-  if (IsSeparator(*p)) cut = ++p;
-  if (IsSeparator(*p)) cut = ++p;
+  if (IsPathSeparator(*p)) cut = ++p;
+  if (IsPathSeparator(*p)) cut = ++p;
   while (*p != '\0') {
-    if (IsSeparator(*p)) {
+    if (IsPathSeparator(*p)) {
       cut = p;
     } else if (*p == ':') {
       cut = ++p;  // the character after the drive is never a cut point itself
-      if (IsSeparator(*p)) ++cut;
+      if (IsPathSeparator(*p)) ++cut;
       if (*p == '\0') break;
     }
     ++p;
