@@ -2,7 +2,6 @@
 #include "config/configuration.h"
 
 #include <charconv>
-#include <cmath>
 #include <cstring>
 #include <limits>
 
