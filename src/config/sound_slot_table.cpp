@@ -113,7 +113,7 @@ void BuildSlot(cSoundSlot& slot, int32_t index, const cPathText& configFolder) {
   if (value[0] != '\0') {
     ReplaceBinding(slot.volumeVar, value);
     // In the volume mode of this moment: a later slot's percentage does not convert it.
-    double published = frame.oldVolumeControl != 0 ? slot.volume / 100.0 + 100.0 : static_cast<double>(slot.volume);
+    double published = frame.oldVolumeControl != 0 ? VolumeToPercent(slot.volume) : static_cast<double>(slot.volume);
     if (slot.volumeVar != nullptr) slot.volumeVar->Write(published);
   }
   ReadConfigText(kSectionPanVariables, lvarKey, "", value, sizeof value);
