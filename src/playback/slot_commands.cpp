@@ -35,7 +35,7 @@ double VolumeForVariables(int32_t volume) noexcept {
 }
 
 void ReleaseSlotSound(cSoundSlot& slot) noexcept {
-  if (slot.sound != nullptr) slot.sound = gaugeSound.ReleaseSound(slot.sound);
+  gaugeSound.ReleaseSound(slot.sound);
   slot.sound = nullptr;
 }
 
