@@ -289,13 +289,7 @@ cSound* cGaugeSoundClass::LoadSound(const char* path, int32_t deviceChoice) noex
     return nullptr;
   }
 
-  if (sound->CreateBuffer(widePath, deviceChoice) != 0) {
-    ReleaseBuffer(sound->buffer);
-    sound->loaded = 0;
-    sound->CloseWave();
-    return nullptr;
-  }
-  if (sound->FillBuffer() != 0) {
+  if (sound->CreateBuffer(widePath, deviceChoice) != 0 || sound->FillBuffer() != 0) {
     ReleaseBuffer(sound->buffer);
     sound->loaded = 0;
     sound->CloseWave();
