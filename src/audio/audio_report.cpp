@@ -121,16 +121,11 @@ void ReportSlotAudioError() noexcept {
     soundFile = slot.soundFile.c_str();
     lastCommand = slot.lastCommand;
   }
+  const char* heading = facility == kDirectSoundFacility ? "DirectSound Error" : "Error Encountered";
   cMessageText message;
-  if (facility == kDirectSoundFacility) {
-    message.Format("DirectSound Error\nFacility %d\nError ID %d\n%s\nFull Error Code 0x%x\n\nSound %s\nAction %d",
-                   static_cast<int>(facility), static_cast<int>(ErrorId(code)), text.c_str(),
-                   static_cast<unsigned>(code), soundFile, static_cast<int>(lastCommand));
-  } else {
-    message.Format("Error Encountered\nFacility %d\nError ID %d\n%s\nFull Error Code 0x%x\n\nSound %s\nAction %d",
-                   static_cast<int>(facility), static_cast<int>(ErrorId(code)), text.c_str(),
-                   static_cast<unsigned>(code), soundFile, static_cast<int>(lastCommand));
-  }
+  message.Format("%s\nFacility %d\nError ID %d\n%s\nFull Error Code 0x%x\n\nSound %s\nAction %d", heading,
+                 static_cast<int>(facility), static_cast<int>(ErrorId(code)), text.c_str(), static_cast<unsigned>(code),
+                 soundFile, static_cast<int>(lastCommand));
   ShowMessageBox(message.c_str(), frame.modulePath.c_str(), eBoxIcon::Warning);
 }
 
