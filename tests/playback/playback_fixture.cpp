@@ -35,7 +35,7 @@ PlaybackWorld::PlaybackWorld() {
         static_cast<std::vector<cShownBox>*>(context)->push_back({text ? text : "", caption ? caption : "", icon});
       },
       &boxes_);
-  environment_.Set("APPDATA", folder_.Path().string());
+  environment_.Set("APPDATA", folder_.Path());
   mainWindow_ = winsys_create_window("FS98MAIN");
   frame.modulePath.Set("/sim/gauges/kzo_fsx_xml_sound.gau");
 
@@ -83,12 +83,12 @@ void PlaybackWorld::MakeTable(const std::vector<std::string>& files) {
 }
 
 std::string PlaybackWorld::WaveFile(const std::string& name, uint32_t milliseconds) {
-  std::filesystem::path path = folder_.Path() / name;
+  const std::string path = folder_ / name;
   WriteWaveFile(path, 1, 1, kFileRate, 16, Pcm16Tone(static_cast<uint32_t>(uint64_t{kFileRate} * milliseconds / 1000)));
-  return path.string();
+  return path;
 }
 
-std::string PlaybackWorld::MissingFile() const { return (folder_.Path() / "missing.wav").string(); }
+std::string PlaybackWorld::MissingFile() const { return folder_ / "missing.wav"; }
 
 namespace {
 

@@ -69,7 +69,7 @@ class PlaybackWorld {
  private:
   std::vector<cShownBox> boxes_;
   cEnvironmentGuard environment_;
-  cTempFolder folder_;
+  cScratchFolder folder_;
   std::unique_ptr<cSoundSlot[]> slots_;
   std::vector<std::unique_ptr<cNamedVar>> controlVars_;
   void* mainWindow_ = nullptr;
