@@ -62,7 +62,6 @@ class PlaybackWorld {
   // Frames rendered on the speakers since the last call (16-bit stereo, interleaved).
   std::vector<int16_t> TakeOutput();
   const std::vector<cShownBox>& Boxes() const { return boxes_; }
-  void ClearBoxes() { boxes_.clear(); }
 
   std::optional<cFakeHost> host;
 
