@@ -170,14 +170,6 @@ std::vector<int16_t> PlaybackWorld::TakeOutput() {
   return frames;
 }
 
-size_t AudibleFrames(const std::vector<int16_t>& frames) {
-  size_t count = 0;
-  for (size_t i = 0; i + 1 < frames.size(); i += 2) {
-    if (frames[i] != 0 || frames[i + 1] != 0) ++count;
-  }
-  return count;
-}
-
 std::vector<std::pair<size_t, size_t>> AudibleRuns(const std::vector<int16_t>& frames) {
   std::vector<std::pair<size_t, size_t>> runs;
   const size_t n = frames.size() / 2;

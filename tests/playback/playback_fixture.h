@@ -76,7 +76,5 @@ class PlaybackWorld {
   int32_t count_ = 0;
 };
 
-// Counts the frames of a rendered span in which either channel is not zero.
-size_t AudibleFrames(const std::vector<int16_t>& frames);
 // The frame index ranges [first, last) of the audible runs in a rendered span.
 std::vector<std::pair<size_t, size_t>> AudibleRuns(const std::vector<int16_t>& frames);
