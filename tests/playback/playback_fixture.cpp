@@ -30,11 +30,7 @@ PlaybackWorld::PlaybackWorld() {
   ResetPlaybackState();
   config = cConfigState{};
   host.emplace();
-  winsys_set_dialog_sink(
-      [](void* context, const char* text, const char* caption, int icon) {
-        static_cast<std::vector<cShownBox>*>(context)->push_back({text ? text : "", caption ? caption : "", icon});
-      },
-      &boxes_);
+  boxes_.emplace();
   environment_.Set("APPDATA", folder_.Path());
   mainWindow_ = winsys_create_window("FS98MAIN");
   frame.modulePath.Set("/sim/gauges/kzo_fsx_xml_sound.gau");

@@ -61,12 +61,12 @@ class PlaybackWorld {
   bool BufferOf(int32_t index, sds::cBufferInfo& info) const;
   // Frames rendered on the speakers since the last call (16-bit stereo, interleaved).
   std::vector<int16_t> TakeOutput();
-  const std::vector<cShownBox>& Boxes() const { return boxes_; }
+  const std::vector<cShownBox>& Boxes() const { return boxes_->boxes; }
 
   std::optional<cFakeHost> host;
 
  private:
-  std::vector<cShownBox> boxes_;
+  std::optional<cBoxCapture> boxes_;  // made after winsys_reset, which drops the dialog sink
   cEnvironmentGuard environment_;
   cScratchFolder folder_;
   std::unique_ptr<cSoundSlot[]> slots_;
