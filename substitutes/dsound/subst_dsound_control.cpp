@@ -417,14 +417,4 @@ int sds_stream_wav(uint32_t device, const char* path) {
   d->streamFrames = 0;
   return 1;
 }
-
-int sds_set_output_sink(uint32_t device, cOutputSink sink, void* context) {
-  cState& s = State();
-  cGuard guard(s.lock);
-  cDevice* d = s.Device(device);
-  if (d == nullptr) return 0;
-  d->sink = sink;
-  d->sinkContext = sink != nullptr ? context : nullptr;
-  return 1;
-}
 }

@@ -119,7 +119,6 @@ void Deliver(cDevice& d, const int16_t* frames, size_t n) {
   if (d.stream != nullptr) {
     d.streamFrames += std::fwrite(frames, 4, n, d.stream);
   }
-  if (d.sink != nullptr) d.sink(d.sinkContext, frames, n);
 }
 
 }  // namespace
@@ -186,7 +185,7 @@ void RenderDevice(cState& state, uint32_t deviceIndex, uint64_t ms) {
   for (cBuffer* b : state.buffers) {
     if (b->device == deviceIndex && !b->primary && b->playing && b->Usable()) active.push_back(b);
   }
-  const bool wanted = d.capturing || d.stream != nullptr || d.sink != nullptr;
+  const bool wanted = d.capturing || d.stream != nullptr;
   if (active.empty() && !wanted) {
     d.renderedFrames += count;
     return;

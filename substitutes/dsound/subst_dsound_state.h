@@ -38,8 +38,6 @@ struct cDevice {
   std::vector<int16_t> capture;  // interleaved stereo
   FILE* stream = nullptr;
   uint64_t streamFrames = 0;
-  cOutputSink sink = nullptr;
-  void* sinkContext = nullptr;
 };
 
 class cObject;

@@ -223,9 +223,8 @@ void cSubstHost::CallRoutine(eElementOp op) {
 void cSubstHost::CreateGauge(const char* parameter) {
   cGaugeHeader* gauge = Gauge();
   if (gauge == nullptr) return;
-  hasParameter_ = parameter != nullptr;
   parameter_ = parameter != nullptr ? parameter : "";
-  gauge->parameterString = hasParameter_ ? parameter_.c_str() : nullptr;
+  gauge->parameterString = parameter != nullptr ? parameter_.c_str() : nullptr;
   SendService(0);
   CallRoutine(ElementQuery);
   SendService(1);

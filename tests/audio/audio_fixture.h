@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,7 +21,7 @@ class AudioFixture : public ::testing::Test {
     capture = std::make_unique<cBoxCapture>();
     window = winsys_create_window("FS98MAIN");
     environment.Set("APPDATA", std::nullopt);
-    environment.Set("XDG_CONFIG_HOME", folder.Path().string());
+    environment.Set("XDG_CONFIG_HOME", folder.Path());
     speakers = static_cast<uint32_t>(sds_find_device(&sds::kSpeakersGuid));
     headset = static_cast<uint32_t>(sds_find_device(&sds::kHeadsetGuid));
   }
@@ -34,10 +33,7 @@ class AudioFixture : public ::testing::Test {
   }
 
   // The device file under the per-user configuration folder.
-  void WriteDeviceFile(const std::string& body) {
-    std::filesystem::create_directories(folder.Path() / "kzo_sound");
-    std::ofstream(folder.Path() / "kzo_sound" / "sound.cfg") << body;
-  }
+  void WriteDeviceFile(const std::string& body) { folder.Write("kzo_sound/sound.cfg", body); }
 
   std::vector<sds::cObjectInfo> Objects() const {
     std::vector<sds::cObjectInfo> objects(sds_object_count());
@@ -65,7 +61,7 @@ class AudioFixture : public ::testing::Test {
     return texts;
   }
 
-  cTempFolder folder;
+  cScratchFolder folder;
   cEnvironmentGuard environment;
   std::unique_ptr<cBoxCapture> capture;
   void* window = nullptr;

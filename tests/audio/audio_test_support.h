@@ -1,4 +1,4 @@
-// Helpers of the audio tests: captured message boxes, environment and temporary folders, WAV files.
+// Helpers of the audio tests: captured message boxes, environment variables, scratch folders, WAV files.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../platform/scratch_folder.h"
 #include "winsys/winsys_control.h"
 
 struct cShownBox {
@@ -51,26 +52,6 @@ class cEnvironmentGuard {
 
  private:
   std::map<std::string, std::optional<std::string>> saved_;
-};
-
-// A fresh folder of the test, removed with everything in it.
-class cTempFolder {
- public:
-  cTempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kzo_audio_XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (mkdtemp(buffer.data()) != nullptr) path_ = buffer.data();
-  }
-  ~cTempFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  cTempFolder(const cTempFolder&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
 };
 
 // Writes a RIFF/WAVE file with a 16-byte "fmt " chunk and the given sample bytes.

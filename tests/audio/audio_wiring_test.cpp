@@ -46,8 +46,8 @@ TEST_F(AudioWiring, VoiceAvailableIsZeroWithoutAVoiceDevice) {
 TEST_F(AudioWiring, ModuleDeinitShutsTheAudioDown) {
   RunStartupBlock();
   ASSERT_EQ(frame.startupState, StartupRunning);
-  ASSERT_TRUE(WriteWaveFile(folder.Path() / "a.wav", 1, 1, 22050, 16, Pcm16Tone(100)));
-  ASSERT_NE(gaugeSound.LoadSound((folder.Path() / "a.wav").string().c_str(), 0), nullptr);
+  ASSERT_TRUE(WriteWaveFile(folder / "a.wav", 1, 1, 22050, 16, Pcm16Tone(100)));
+  ASSERT_NE(gaugeSound.LoadSound((folder / "a.wav").c_str(), 0), nullptr);
   ModuleDeinit();
   EXPECT_EQ(sds_object_count(), 0u);
   EXPECT_EQ(gaugeSound.listHead, nullptr);

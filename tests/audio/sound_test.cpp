@@ -11,8 +11,8 @@ class Sounds : public AudioFixture {
   void SetUp() override {
     AudioFixture::SetUp();
     // A quarter of a second at 22050 Hz.
-    ASSERT_TRUE(WriteWaveFile(folder.Path() / "engine.wav", 1, 1, 22050, 16, Pcm16Tone(5512)));
-    engine = (folder.Path() / "engine.wav").string();
+    ASSERT_TRUE(WriteWaveFile(folder / "engine.wav", 1, 1, 22050, 16, Pcm16Tone(5512)));
+    engine = folder / "engine.wav";
   }
   void Start() { ASSERT_EQ(gaugeSound.StartAudio(), 0); }
 
@@ -144,8 +144,8 @@ TEST_F(Sounds, LiveSoundListKeepsOrderAndUnlinks) {
   Start();
   std::vector<cSound*> sounds;
   for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
-    ASSERT_TRUE(WriteWaveFile(folder.Path() / name, 1, 1, 22050, 16, Pcm16Tone(100)));
-    sounds.push_back(gaugeSound.LoadSound((folder.Path() / name).string().c_str(), 0));
+    ASSERT_TRUE(WriteWaveFile(folder / name, 1, 1, 22050, 16, Pcm16Tone(100)));
+    sounds.push_back(gaugeSound.LoadSound((folder / name).c_str(), 0));
     ASSERT_NE(sounds.back(), nullptr);
   }
   EXPECT_EQ(gaugeSound.listHead, sounds[0]);
@@ -165,7 +165,7 @@ TEST_F(Sounds, LiveSoundListKeepsOrderAndUnlinks) {
 
 TEST_F(Sounds, FailedLoadIsAnsweredAtOnceUntilShutdown) {
   Start();
-  const std::string missing = (folder.Path() / "missing.wav").string();
+  const std::string missing = folder / "missing.wav";
   EXPECT_EQ(gaugeSound.LoadSound(missing.c_str(), 0), nullptr);
   // A missing file is the system's code 2.
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{LocatedReport("MMSYSERR_BADDEVICEID: device ID out of range", 2, 5,
@@ -183,7 +183,7 @@ TEST_F(Sounds, FailedLoadIsAnsweredAtOnceUntilShutdown) {
 TEST_F(Sounds, FormatTheDeviceRefusesFailsTheLoad) {
   Start();
   // 12-bit PCM: a valid file that no DirectSound buffer takes.
-  const std::string refused = (folder.Path() / "twelve.wav").string();
+  const std::string refused = folder / "twelve.wav";
   ASSERT_TRUE(WriteWaveFile(refused, 1, 1, 22050, 12, std::vector<uint8_t>(256, 0x11)));
   EXPECT_EQ(gaugeSound.LoadSound(refused.c_str(), 0), nullptr);
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"DirectSound Error\nMMSystem - Unspecified Error\nFull Error Code "
@@ -228,7 +228,7 @@ TEST_F(Sounds, LoadFailuresReportTheirStep) {
 
 TEST_F(Sounds, FileEndingInsideItsDataFailsTheRead) {
   Start();
-  const std::string cut = (folder.Path() / "cut.wav").string();
+  const std::string cut = folder / "cut.wav";
   ASSERT_TRUE(WriteWaveFile(cut, 1, 1, 22050, 16, Pcm16Tone(1000)));
   std::filesystem::resize_file(cut, std::filesystem::file_size(cut) - 1000);
   EXPECT_EQ(gaugeSound.LoadSound(cut.c_str(), 0), nullptr);
@@ -323,8 +323,8 @@ TEST_F(Sounds, ZeroFrequencyRangeTurnsEveryRateIntoTheOriginal) {
 TEST_F(Sounds, UnmuteRestoresTheStoredVolumeWithinTheBufferRange) {
   Start();
   cSound* loud = gaugeSound.LoadSound(engine.c_str(), 0);
-  ASSERT_TRUE(WriteWaveFile(folder.Path() / "quiet.wav", 1, 1, 22050, 16, Pcm16Tone(100)));
-  cSound* quiet = gaugeSound.LoadSound((folder.Path() / "quiet.wav").string().c_str(), 0);
+  ASSERT_TRUE(WriteWaveFile(folder / "quiet.wav", 1, 1, 22050, 16, Pcm16Tone(100)));
+  cSound* quiet = gaugeSound.LoadSound((folder / "quiet.wav").c_str(), 0);
   ASSERT_NE(loud, nullptr);
   ASSERT_NE(quiet, nullptr);
   loud->SetVolume(500);
@@ -485,8 +485,8 @@ TEST_F(Sounds, StartupWhileSoundsExistTakesTheirBuffersFirst) {
   sds_fail(sds::kFaultPrimaryFormat, &sds::kHeadsetGuid, DSERR_BADFORMAT, -1);
   cSound* first = gaugeSound.LoadSound(engine.c_str(), 0);
   ASSERT_NE(first, nullptr);
-  ASSERT_TRUE(WriteWaveFile(folder.Path() / "b.wav", 1, 1, 22050, 16, Pcm16Tone(100)));
-  cSound* second = gaugeSound.LoadSound((folder.Path() / "b.wav").string().c_str(), 0);
+  ASSERT_TRUE(WriteWaveFile(folder / "b.wav", 1, 1, 22050, 16, Pcm16Tone(100)));
+  cSound* second = gaugeSound.LoadSound((folder / "b.wav").c_str(), 0);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(capture->boxes.size(), 2u);  // location 130, once per load
   EXPECT_EQ(first->buffer, nullptr);

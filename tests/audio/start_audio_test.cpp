@@ -96,7 +96,7 @@ TEST_F(StartAudio, DeviceFileChoosesTheDevices) {
 }
 
 TEST_F(StartAudio, AppDataNamesTheDeviceFolder) {
-  environment.Set("APPDATA", folder.Path().string());
+  environment.Set("APPDATA", folder.Path());
   environment.Set("XDG_CONFIG_HOME", "/nonexistent");
   WriteDeviceFile("[DEVICE]\nPrimaryDevice={1F6F2C30-0002-4D53-8B0A-6B7A6F736E64}\n");
   EXPECT_EQ(gaugeSound.StartAudio(), 0);

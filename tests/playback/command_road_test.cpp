@@ -31,13 +31,13 @@ class cAircraftFolder {
     std::filesystem::copy_file(kModule, gauges_ / "kzo_fsx_xml_sound.gau");
     WriteWaveFile(gauges_ / "tone.wav", 1, 1, kRate, 16, Pcm16Tone(kRate * kSoundMs / 1000));
     std::ofstream(gauges_ / "sound.ini") << "[Config]\nMaxSounds=5\n[Sounds]\nSound03=tone.wav\n";
-    environment_.Set("APPDATA", folder_.Path().string());  // no device file: the default devices
+    environment_.Set("APPDATA", folder_.Path());  // no device file: the default devices
   }
   std::string Module() const { return (gauges_ / "kzo_fsx_xml_sound.gau").string(); }
 
  private:
-  cTempFolder folder_;
-  std::filesystem::path gauges_ = folder_.Path() / "Sim" / "Gauges";
+  cScratchFolder folder_;
+  std::filesystem::path gauges_ = folder_ / "Sim/Gauges";
   cEnvironmentGuard environment_;
 };
 

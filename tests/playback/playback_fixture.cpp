@@ -30,12 +30,8 @@ PlaybackWorld::PlaybackWorld() {
   ResetPlaybackState();
   config = cConfigState{};
   host.emplace();
-  winsys_set_dialog_sink(
-      [](void* context, const char* text, const char* caption, int icon) {
-        static_cast<std::vector<cShownBox>*>(context)->push_back({text ? text : "", caption ? caption : "", icon});
-      },
-      &boxes_);
-  environment_.Set("APPDATA", folder_.Path().string());
+  boxes_.emplace();
+  environment_.Set("APPDATA", folder_.Path());
   mainWindow_ = winsys_create_window("FS98MAIN");
   frame.modulePath.Set("/sim/gauges/kzo_fsx_xml_sound.gau");
 
@@ -83,12 +79,12 @@ void PlaybackWorld::MakeTable(const std::vector<std::string>& files) {
 }
 
 std::string PlaybackWorld::WaveFile(const std::string& name, uint32_t milliseconds) {
-  std::filesystem::path path = folder_.Path() / name;
+  const std::string path = folder_ / name;
   WriteWaveFile(path, 1, 1, kFileRate, 16, Pcm16Tone(static_cast<uint32_t>(uint64_t{kFileRate} * milliseconds / 1000)));
-  return path.string();
+  return path;
 }
 
-std::string PlaybackWorld::MissingFile() const { return (folder_.Path() / "missing.wav").string(); }
+std::string PlaybackWorld::MissingFile() const { return folder_ / "missing.wav"; }
 
 namespace {
 
@@ -168,14 +164,6 @@ std::vector<int16_t> PlaybackWorld::TakeOutput() {
   size_t taken = sds_take_capture(0, frames.data(), kept);
   frames.resize(taken * 2);
   return frames;
-}
-
-size_t AudibleFrames(const std::vector<int16_t>& frames) {
-  size_t count = 0;
-  for (size_t i = 0; i + 1 < frames.size(); i += 2) {
-    if (frames[i] != 0 || frames[i + 1] != 0) ++count;
-  }
-  return count;
 }
 
 std::vector<std::pair<size_t, size_t>> AudibleRuns(const std::vector<int16_t>& frames) {

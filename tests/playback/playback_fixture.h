@@ -61,15 +61,14 @@ class PlaybackWorld {
   bool BufferOf(int32_t index, sds::cBufferInfo& info) const;
   // Frames rendered on the speakers since the last call (16-bit stereo, interleaved).
   std::vector<int16_t> TakeOutput();
-  const std::vector<cShownBox>& Boxes() const { return boxes_; }
-  void ClearBoxes() { boxes_.clear(); }
+  const std::vector<cShownBox>& Boxes() const { return boxes_->boxes; }
 
   std::optional<cFakeHost> host;
 
  private:
-  std::vector<cShownBox> boxes_;
+  std::optional<cBoxCapture> boxes_;  // made after winsys_reset, which drops the dialog sink
   cEnvironmentGuard environment_;
-  cTempFolder folder_;
+  cScratchFolder folder_;
   std::unique_ptr<cSoundSlot[]> slots_;
   std::vector<std::unique_ptr<cNamedVar>> controlVars_;
   void* mainWindow_ = nullptr;
@@ -77,7 +76,5 @@ class PlaybackWorld {
   int32_t count_ = 0;
 };
 
-// Counts the frames of a rendered span in which either channel is not zero.
-size_t AudibleFrames(const std::vector<int16_t>& frames);
 // The frame index ranges [first, last) of the audible runs in a rendered span.
 std::vector<std::pair<size_t, size_t>> AudibleRuns(const std::vector<int16_t>& frames);

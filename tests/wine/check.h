@@ -28,7 +28,6 @@ class cChecks {
 
   // Prefix for the names of the checks that follow ("case: ").
   void Prefix(const std::string& prefix) { prefix_ = prefix; }
-  int Failures() const { return failures_; }
 
   int Finish() const {
     std::printf("%d checks, %d failed\n", total_, failures_);

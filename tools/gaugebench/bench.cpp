@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "text.h"
+
 namespace bench {
 
 namespace {
@@ -59,12 +61,6 @@ bool SameNumber(double a, double b, double tolerance) {
   if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
   double slack = 1e-9 * std::fmax(1.0, std::fabs(b));
   return std::fabs(a - b) <= tolerance + slack;
-}
-
-std::string NumberText(double v) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.15g", v);
-  return text;
 }
 
 }  // namespace

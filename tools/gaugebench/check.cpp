@@ -9,6 +9,7 @@
 
 #include "bench.h"
 #include "commands.h"
+#include "text.h"
 
 namespace bench {
 
@@ -17,17 +18,6 @@ namespace {
 constexpr uint32_t kMaxStartUpdates = 90;  // 5 s of host time at 18 per second
 constexpr uint32_t kSettleUpdates = 3;
 constexpr double kLoadPrimary = 12.0;
-
-std::string Folded(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Number(double v) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.15g", v);
-  return text;
-}
 
 struct cSlotResult {
   bool exists = false;
@@ -58,7 +48,7 @@ void PrintLevels(const cWaveFacts& f) {
 
 // Slot keys are "Sound" or "Lvar" and the slot number; anything else in those sections is never read.
 bool SlotKeyIndex(const std::string& key, const std::string& prefix, int32_t& index) {
-  if (Folded(key).rfind(Folded(prefix), 0) != 0) return false;
+  if (Lowered(key).rfind(Lowered(prefix), 0) != 0) return false;
   std::string digits = key.substr(prefix.size());
   if (digits.empty() || digits.size() > 3) return false;
   for (char c : digits) {
@@ -160,9 +150,9 @@ int CheckCommand(const cOptions& options) {
   const double oldVolumeControl = host.Get("Old Volume Control");
   std::printf("  volume unit in the variables: %s (Old Volume Control %s)\n",
               v.percentMode ? "percent, 0 to 100" : "hundredths of a decibel, 0 full to -10000 silent",
-              Number(oldVolumeControl).c_str());
+              NumberText(oldVolumeControl).c_str());
   if (built && (oldVolumeControl != 0.0) != v.percentMode) {
-    warn("the module's Old Volume Control (" + Number(oldVolumeControl) + ") differs from what the file gives");
+    warn("the module's Old Volume Control (" + NumberText(oldVolumeControl) + ") differs from what the file gives");
   }
 
   if (v.maxSoundsWritten.size() > v.maxSoundsText.size()) {
@@ -276,8 +266,8 @@ int CheckCommand(const cOptions& options) {
   // --- Shared names and files ------------------------------------------------------------------
   std::map<std::string, std::vector<std::string>> byCommand, byFile;
   for (const cSlotView& s : v.slots) {
-    byCommand[Folded(s.commandVar)].push_back(s.number);
-    if (!s.defaultFile || s.hasSoundKey) byFile[Folded(s.file)].push_back(s.number);
+    byCommand[Lowered(s.commandVar)].push_back(s.number);
+    if (!s.defaultFile || s.hasSoundKey) byFile[Lowered(s.file)].push_back(s.number);
   }
   auto list = [](const std::vector<std::string>& numbers) {
     std::string out;
@@ -312,8 +302,8 @@ int CheckCommand(const cOptions& options) {
   std::map<std::string, int> firstLine;
   std::map<std::string, std::set<int32_t>> present;  // folded section -> slot indices with a key
   for (const cIniKey& k : v.keys) {
-    const std::string section = Folded(k.section);
-    const std::string id = section + "/" + Folded(k.key);
+    const std::string section = Lowered(k.section);
+    const std::string id = section + "/" + Lowered(k.key);
     auto seen = firstLine.find(id);
     if (seen != firstLine.end()) {
       warn("[" + k.section + "] " + k.key + " appears on lines " + std::to_string(seen->second) + " and " +
@@ -322,12 +312,12 @@ int CheckCommand(const cOptions& options) {
     }
     firstLine[id] = k.line;
     if (section == "config") {
-      if (configKeys.count(Folded(k.key)) == 0) warn("[Config] " + k.key + " (line " + std::to_string(k.line) + ") is not a key the module reads");
+      if (configKeys.count(Lowered(k.key)) == 0) warn("[Config] " + k.key + " (line " + std::to_string(k.line) + ") is not a key the module reads");
       continue;
     }
     const cSection* match = nullptr;
     for (const cSection& sec : slotSections) {
-      if (section == Folded(sec.name)) match = &sec;
+      if (section == Lowered(sec.name)) match = &sec;
     }
     if (match == nullptr) {
       warn("[" + k.section + "] (line " + std::to_string(k.line) + ") is not a section the module reads");

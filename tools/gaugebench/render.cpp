@@ -3,15 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "../common/pcm16_wav.h"
 #include "outputs.h"
 
 namespace bench {
 
 namespace {
-
-void PutLe(uint8_t* p, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 bool WriteWav(const std::string& path, const std::vector<int16_t>& frames, uint32_t rate, std::string& error) {
   const uint64_t bytes = frames.size() * sizeof(int16_t);
@@ -24,21 +21,9 @@ bool WriteWav(const std::string& path, const std::vector<int16_t>& frames, uint3
     error = path + ": cannot write: " + std::strerror(errno);
     return false;
   }
-  uint8_t h[44];
-  std::memcpy(h, "RIFF", 4);
-  PutLe(h + 4, static_cast<uint32_t>(36 + bytes), 4);
-  std::memcpy(h + 8, "WAVEfmt ", 8);
-  PutLe(h + 16, 16, 4);
-  PutLe(h + 20, 1, 2);  // PCM
-  PutLe(h + 22, 2, 2);
-  PutLe(h + 24, rate, 4);
-  PutLe(h + 28, rate * 4, 4);
-  PutLe(h + 32, 4, 2);
-  PutLe(h + 34, 16, 2);
-  std::memcpy(h + 36, "data", 4);
-  PutLe(h + 40, static_cast<uint32_t>(bytes), 4);
+  const auto h = toolwav::Pcm16Header(rate, 2, static_cast<uint32_t>(bytes));
   // The samples go out little-endian, as they lie in memory on every target we build for.
-  bool ok = std::fwrite(h, 1, sizeof h, file) == sizeof h &&
+  bool ok = std::fwrite(h.data(), 1, h.size(), file) == h.size() &&
             (frames.empty() || std::fwrite(frames.data(), sizeof(int16_t), frames.size(), file) == frames.size());
   ok = std::fclose(file) == 0 && ok;
   if (!ok) error = path + ": write failed";

@@ -1,5 +1,6 @@
 // The scenario language: splitting lines into words, header lines and timed actions.
 #include "scenario.h"
+#include "text.h"
 
 #include <cctype>
 #include <cinttypes>
@@ -30,11 +31,6 @@ constexpr cKeyName kKeyNames[] = {
     {"SOUND_OFF", 66063},
 };
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // A 32-bit event word: decimal or 0x hex; negative numbers wrap as the host passes them.
 bool ParseWord32(const std::string& text, uint32_t& out) {
   if (text.empty()) return false;
@@ -51,7 +47,7 @@ bool ParseWord32(const std::string& text, uint32_t& out) {
 }
 
 bool ParseOnOff(const std::string& text, bool& out) {
-  std::string t = Lower(text);
+  std::string t = Lowered(text);
   if (t == "on") {
     out = true;
     return true;
@@ -92,12 +88,6 @@ bool RestOfLine(const std::string& rest, std::string& out, std::string& problem)
   hash = t.find('#');
   out = Trim(hash == std::string::npos ? t : t.substr(0, hash));
   return true;
-}
-
-std::string Number(double v) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.15g", v);
-  return text;
 }
 
 std::string Quoted(const std::string& name) {
@@ -195,7 +185,7 @@ bool ParseAction(const std::string& text, cAction& action, std::string& problem)
     problem = "an action is missing";
     return false;
   }
-  const std::string verb = Lower(words[0]);
+  const std::string verb = Lowered(words[0]);
   action = cAction{};
   if (verb == "set") {
     if (!NeedWords(words, 3, 3, "set VAR VALUE", problem)) return false;
@@ -270,9 +260,9 @@ std::string DescribeAction(const cAction& a) {
   char text[64];
   switch (a.kind) {
     case eActionKind::Set:
-      return "set " + Quoted(a.name) + " " + Number(a.value);
+      return "set " + Quoted(a.name) + " " + NumberText(a.value);
     case eActionKind::Expect:
-      return "expect " + Quoted(a.name) + " " + Number(a.value) + (a.tolerance > 0 ? " +-" + Number(a.tolerance) : "");
+      return "expect " + Quoted(a.name) + " " + NumberText(a.value) + (a.tolerance > 0 ? " +-" + NumberText(a.tolerance) : "");
     case eActionKind::Key:
       std::snprintf(text, sizeof text, "key %" PRIu32 " %" PRIu32, a.key, a.parameter);
       return text;
@@ -317,7 +307,7 @@ bool ParseScenarioText(const std::string& path, const std::string& text, cScenar
     if (!SplitWords(line, words, problem)) return fail(problem);
     if (words.empty()) continue;
     if (ended) return fail("nothing may follow \"end\"");
-    const std::string first = Lower(words[0]);
+    const std::string first = Lowered(words[0]);
     const size_t firstEnd = line.find(words[0]) + words[0].size();
     if (first == "at") {
       if (words.size() < 3) return fail("expected \"at SECONDS ACTION\"");

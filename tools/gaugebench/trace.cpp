@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "outputs.h"
+#include "text.h"
 
 namespace bench {
 
@@ -18,12 +19,6 @@ std::string Csv(const std::string& text) {
     out += c;
   }
   return out + "\"";
-}
-
-std::string Number(double v) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.15g", v);
-  return text;
 }
 
 bool Same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
@@ -42,7 +37,7 @@ bool WriteTrace(const cBench& bench, const std::string& path, std::string& error
     if (!c.created && Same(c.oldValue, c.newValue)) continue;
     const char* writer = c.writer == subst_host::eSource::Module ? "module" : "scenario";
     std::fprintf(file, "%s,%s,%s,%s,%s\n", SecondsText(c.timeMs).c_str(), Csv(c.name).c_str(),
-                 c.created ? "" : Number(c.oldValue).c_str(), Number(c.newValue).c_str(), writer);
+                 c.created ? "" : NumberText(c.oldValue).c_str(), NumberText(c.newValue).c_str(), writer);
   }
   const bool ok = std::ferror(file) == 0;
   if (std::fclose(file) != 0 || !ok) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "../common/pcm16_wav.h"
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -16,12 +18,6 @@ struct cWave {
   uint16_t channels;
   std::vector<int16_t> samples;  // interleaved
 };
-
-void Put32(std::FILE* f, uint32_t v) {
-  unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                        static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
-  std::fwrite(b, 1, 4, f);
-}
 
 void Put16(std::FILE* f, uint16_t v) {
   unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
@@ -35,21 +31,10 @@ bool Write(const std::string& path, const cWave& w) {
     return false;
   }
   uint32_t dataBytes = static_cast<uint32_t>(w.samples.size() * 2);
-  std::fwrite("RIFF", 1, 4, f);
-  Put32(f, 36 + dataBytes);
-  std::fwrite("WAVEfmt ", 1, 8, f);
-  Put32(f, 16);
-  Put16(f, 1);
-  Put16(f, w.channels);
-  Put32(f, w.rate);
-  Put32(f, w.rate * w.channels * 2);
-  Put16(f, static_cast<uint16_t>(w.channels * 2));
-  Put16(f, 16);
-  std::fwrite("data", 1, 4, f);
-  Put32(f, dataBytes);
+  const auto header = toolwav::Pcm16Header(w.rate, w.channels, dataBytes);
+  std::fwrite(header.data(), 1, header.size(), f);
   for (int16_t s : w.samples) Put16(f, static_cast<uint16_t>(s));
-  bool ok = std::fclose(f) == 0;
-  return ok;
+  return std::fclose(f) == 0;
 }
 
 int16_t ToSample(double v) {

@@ -79,9 +79,6 @@ struct cBufferInfo {
   uint32_t plays = 0;         // successful Play calls
 };
 
-// Receives each rendered span of a device's mix stream (interleaved 16-bit stereo).
-typedef void (*cOutputSink)(void* context, const int16_t* frames, size_t frameCount);
-
 }  // namespace sds
 
 extern "C" {
@@ -135,5 +132,4 @@ KZO_SUBST_API size_t sds_take_capture(uint32_t device, int16_t* frames, size_t m
 KZO_SUBST_API int sds_write_capture_wav(uint32_t device, const char* path);
 // Streams everything rendered from now on into a WAV file; null path closes it.
 KZO_SUBST_API int sds_stream_wav(uint32_t device, const char* path);
-KZO_SUBST_API int sds_set_output_sink(uint32_t device, sds::cOutputSink sink, void* context);
 }

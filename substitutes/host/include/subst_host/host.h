@@ -129,8 +129,6 @@ class cSubstHost {
   void DestroyGauge();   // 15, 12, kill routine, 13
   // One service code to the gauge callback, as the host sends it (extra word 0).
   void SendService(int32_t service, uint32_t extra = 0);
-  // The parameter string the gauge was created with (null when none).
-  const char* Parameter() const { return hasParameter_ ? parameter_.c_str() : nullptr; }
 
   // Load, Init, CreateGauge and ConnectWindow; false when the load fails.
   bool Start(const std::string& path, const char* parameter);
@@ -166,9 +164,7 @@ class cSubstHost {
 
   // --- Host variable 604 ---------------------------------------------------------------------
   void SetPaused(bool paused) { paused_ = paused; }
-  bool Paused() const { return paused_; }
   void SetPauseProbeValue(double value) { pauseProbe_ = value; }
-  double PauseProbeValue() const { return pauseProbe_; }
 
   // --- Message boxes -------------------------------------------------------------------------
   const std::vector<cMessageBox>& MessageBoxes() const { return boxes_; }
@@ -213,7 +209,6 @@ class cSubstHost {
   std::vector<void*> preloaded_;
   void* mainWindow_ = nullptr;
   std::string parameter_;
-  bool hasParameter_ = false;
   bool initialised_ = false;
   bool gaugeCreated_ = false;
   uint64_t updateIndex_ = 0;

@@ -1,0 +1,22 @@
+// Small text helpers the bench host's reports and readers share.
+#pragma once
+
+#include <cctype>
+#include <cstdio>
+#include <string>
+
+namespace bench {
+
+// A number with all the digits a double holds, and no trailing zeros.
+inline std::string NumberText(double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.15g", v);
+  return text;
+}
+
+inline std::string Lowered(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace bench
