@@ -54,15 +54,15 @@ class AudioDeviceContract : public ::testing::Test {
     return result;
   }
 
-  // A secondary buffer of kOneShotMs at kRate, 16-bit mono, filled with a quiet square wave.
-  cAudioBuffer* OneShot() {
+  // A secondary buffer of ms at kRate, 16-bit mono, filled with a quiet square wave.
+  cAudioBuffer* OneShot(uint32_t ms = kOneShotMs) {
     const cWaveFormat f = Pcm(1, 16, kRate);
     cAudioBuffer* b = nullptr;
-    EXPECT_EQ(Create(f, BytesFor(f, kOneShotMs), &b), DS_OK);
+    EXPECT_EQ(Create(f, BytesFor(f, ms), &b), DS_OK);
     if (b == nullptr) return nullptr;
     void* region = nullptr;
     uint32_t length = 0;
-    EXPECT_EQ(b->Lock(0, BytesFor(f, kOneShotMs), &region, &length, nullptr, nullptr, 0), DS_OK);
+    EXPECT_EQ(b->Lock(0, BytesFor(f, ms), &region, &length, nullptr, nullptr, 0), DS_OK);
     auto* samples = static_cast<int16_t*>(region);
     for (uint32_t i = 0; i < length / 2; ++i) samples[i] = (i / 50) % 2 ? 1000 : -1000;
     EXPECT_EQ(b->Unlock(region, length, nullptr, 0), DS_OK);
@@ -259,12 +259,13 @@ TEST_F(AudioDeviceContract, LoopingPlaysOnPastTheEnd) {
 }
 
 TEST_F(AudioDeviceContract, StopKeepsTheCursorAndRewindStartsAgain) {
-  // After 300 ms of a 500 ms sound, a resumed play has 200 ms left, a rewound one 500 ms.
+  // After 600 ms of a 1000 ms sound, a resumed play has 400 ms left, a rewound one 1000 ms; the
+  // check 700 ms after the new play leaves 300 ms either way for a real device's latency.
   for (bool rewind : {false, true}) {
-    cAudioBuffer* b = OneShot();
+    cAudioBuffer* b = OneShot(1000);
     ASSERT_NE(b, nullptr);
     ASSERT_EQ(b->Play(0, 0, 0), DS_OK);
-    device_test::Wait(300);
+    device_test::Wait(600);
     EXPECT_EQ(b->Stop(), DS_OK);
     EXPECT_EQ(Status(b), 0u);
     if (rewind) {
@@ -274,7 +275,7 @@ TEST_F(AudioDeviceContract, StopKeepsTheCursorAndRewindStartsAgain) {
     ASSERT_EQ(b->Play(0, 0, 0), DS_OK);
     device_test::Wait(100);
     EXPECT_EQ(Status(b), DSBSTATUS_PLAYING) << (rewind ? "rewound" : "resumed");
-    device_test::Wait(250);
+    device_test::Wait(600);
     EXPECT_EQ(Status(b), rewind ? DSBSTATUS_PLAYING : 0u) << (rewind ? "rewound" : "resumed");
   }
 }
