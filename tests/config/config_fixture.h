@@ -45,6 +45,13 @@ class ConfigTest : public ::testing::Test {
     winsys_reset();
   }
 
+  // A new run of the module for one row of a table: nothing located, taken or read yet.
+  void NewRun() {
+    ResetConfigurationState();
+    frame.configLocated = 0;
+    frame.parameterTaken = 0;
+  }
+
   static void Capture(void* context, const char* text, const char* caption, int icon) {
     static_cast<ConfigTest*>(context)->boxes.push_back({text, caption, icon});
   }

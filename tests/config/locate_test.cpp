@@ -53,9 +53,7 @@ TEST_F(ConfigTest, ParameterStringTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.parameter);
-    ResetConfigurationState();
-    frame.configLocated = 0;
-    frame.parameterTaken = 0;
+    NewRun();
     boxes.clear();
     gauge.parameterString = c.parameter;
     LocateConfiguration(&gauge);
@@ -90,9 +88,7 @@ TEST_F(ConfigTest, ParameterStringTableWithDrivePaths) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.parameter);
-    ResetConfigurationState();
-    frame.configLocated = 0;
-    frame.parameterTaken = 0;
+    NewRun();
     boxes.clear();
     gauge.parameterString = c.parameter;
     LocateConfiguration(&gauge);
@@ -187,9 +183,7 @@ TEST_F(ConfigTest, SavedParameterOfAnEarlierRunDecidesTheMessage) {
                {"missing.ini", false}, {"D:\\missing.ini", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.firstRun);
-    ResetConfigurationState();
-    frame.configLocated = 0;
-    frame.parameterTaken = 0;
+    NewRun();
     boxes.clear();
     Load(c.firstRun);
     EXPECT_EQ(boxes.size(), 1u);

@@ -62,9 +62,7 @@ TEST_F(ConfigTest, MaxSoundsTable) {
   int row = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line != nullptr ? c.line : "(no key)");
-    ResetConfigurationState();
-    frame.configLocated = 0;
-    frame.parameterTaken = 0;
+    NewRun();
     std::string name = "max" + std::to_string(row++) + ".ini";
     WriteConfig(std::string("[Config]\n") + (c.line != nullptr ? c.line : "ErrorFlag=0") + "\n", name);
     Load(name.c_str());
@@ -87,9 +85,7 @@ TEST_F(ConfigTest, ErrorFlagTable) {
   int row = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line != nullptr ? c.line : "(no key)");
-    ResetConfigurationState();
-    frame.configLocated = 0;
-    frame.parameterTaken = 0;
+    NewRun();
     std::string name = "error" + std::to_string(row++) + ".ini";
     WriteConfig(std::string("[Config]\nMaxSounds=0\n") + (c.line != nullptr ? c.line : "") + "\n", name);
     Load(name.c_str());
@@ -151,9 +147,7 @@ TEST_F(ConfigTest, OldVolumeControlTable) {
   int row = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line != nullptr ? c.line : "(no key)");
-    ResetConfigurationState();
-    frame.configLocated = 0;
-    frame.parameterTaken = 0;
+    NewRun();
     host->Set("Old Volume Control", 7.0);
     std::string name = "mode" + std::to_string(row++) + ".ini";
     WriteConfig(std::string("[Config]\nMaxSounds=0\n") + (c.line != nullptr ? c.line : "") + "\n", name);

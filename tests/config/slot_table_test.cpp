@@ -356,9 +356,7 @@ TEST_F(ConfigTest, BadInputFiles) {
   int row = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetConfigurationState();
-    frame.configLocated = 0;
-    frame.parameterTaken = 0;
+    NewRun();
     std::string name = "bad" + std::to_string(row++) + ".ini";
     WriteConfig(c.bytes, name);
     Load(name.c_str());
