@@ -588,26 +588,47 @@ std::map<std::string, std::string> CookbookBlocks() {
   return blocks;
 }
 
-// The example aircraft with the cookbook's fifth sound, whose file is missing, in dir/sim.
+// The doc's indented lines (four blanks) that start with one of the prefixes, in its order.
+std::vector<std::string> CookbookLines(const std::vector<std::string>& prefixes) {
+  std::vector<std::string> found;
+  std::istringstream in(ReadText(KZO_COOKBOOK));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.compare(0, 4, "    ") != 0) continue;
+    for (const std::string& p : prefixes) {
+      if (line.compare(4, p.size(), p) == 0) found.push_back(line.substr(4));
+    }
+  }
+  return found;
+}
+
+// The example aircraft's simulator folder copied into dir, with the cookbook's fifth sound (whose file is missing) added as
+// the doc says: MaxSounds raised to 5, its two lines under [Sounds] and [LVars].
 fs::path CookbookSim(const fs::path& dir) {
-  const fs::path root = dir / "sim";
+  const fs::path root = dir;
   fs::copy(KZO_EXAMPLE_SIM, root, fs::copy_options::recursive);
   const fs::path ini = root / "SimObjects/Airplanes/KZO Example/panel/kzo_sound.ini";
   std::string text = ReadText(ini);
-  auto insertAfter = [&](const std::string& at, const std::string& what) {
+  const std::vector<std::string> sound = CookbookLines({"Sound04="}), lvar = CookbookLines({"Lvar04="});
+  EXPECT_EQ(sound.size(), 1u);
+  EXPECT_EQ(lvar.size(), 1u);
+  auto insertAfter = [&](const std::string& at, const std::vector<std::string>& what) {
     const size_t p = text.find(at);
-    if (p != std::string::npos) text.insert(p + at.size(), what);
+    if (p != std::string::npos && !what.empty()) text.insert(p + at.size(), what[0] + "\n");
   };
   const size_t maxSounds = text.find("MaxSounds=4");
+  EXPECT_NE(maxSounds, std::string::npos) << "the example's INI no longer has the doc's MaxSounds=4";
   if (maxSounds != std::string::npos) text.replace(maxSounds, 11, "MaxSounds=5");
-  insertAfter("[Sounds]\n", "Sound04=sound\\missing.wav\n");
-  insertAfter("[LVars]\n", "Lvar04=example_missing\n");
+  insertAfter("[Sounds]\n", sound);
+  insertAfter("[LVars]\n", lvar);
   std::ofstream(ini, std::ios::binary) << text;
   return root;
 }
 
 class Cookbook : public ::testing::TestWithParam<const char*> {};
 
+// Each recipe tried as the doc's "Try one" says: my_sounds.xml and my.scenario in the release's
+// top folder (the simulator folder of the example), the doc's header lines, the doc's command.
 TEST_P(Cookbook, RecipeDoesWhatItsScenarioExpects) {
   static const std::map<std::string, std::string> blocks = CookbookBlocks();
   const std::string name = GetParam();
@@ -615,17 +636,18 @@ TEST_P(Cookbook, RecipeDoesWhatItsScenarioExpects) {
   auto scenario = blocks.find("scenario " + name);
   ASSERT_NE(gauge, blocks.end()) << "docs/xml-cookbook.md has no ```xml " << name << " block";
   ASSERT_NE(scenario, blocks.end()) << "docs/xml-cookbook.md has no ```scenario " << name << " block";
+  const std::vector<std::string> header = CookbookLines({"param ", "sim-root "});
+  ASSERT_EQ(header.size(), 2u) << "the doc's Try one has no param and sim-root lines";
   const fs::path dir = WorkFolder();
-  const fs::path sim = CookbookSim(dir);
-  std::string fileName = name;
-  std::replace(fileName.begin(), fileName.end(), '-', '_');
-  const fs::path xml = dir / (fileName + ".xml");
+  CookbookSim(dir);
+  const fs::path xml = dir / "my_sounds.xml";
   std::ofstream(xml) << gauge->second;
-  const std::string file = WriteScenario(dir, kParam + scenario->second).string();
-  cResult r = Bench({"run", file, "--sim-root", sim.string(), "--xml", xml.string()});
+  const fs::path file = dir / "my.scenario";
+  std::ofstream(file) << header[0] << "\n" << header[1] << "\n" << scenario->second;
+  cResult r = Bench({"run", file.string(), "--xml", xml.string()});
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find(", 0 failed;"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("XML gauges: " + fileName + "\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("XML gauges: my_sounds\n"), std::string::npos) << r.output;
   // No script error, and nothing the lint finds in the recipe itself.
   EXPECT_EQ(r.output.find(xml.string() + ":"), std::string::npos) << r.output;
 }
