@@ -677,6 +677,21 @@ uint32_t cBench::MixRate(uint32_t device) const { return device < 2 ? mixRate_[d
 
 bool cBench::DevicePlayed(uint32_t device) const { return device < 2 && devicePlayed_[device]; }
 
+std::vector<std::string> cBench::SourceFiles() const {
+  std::vector<std::string> files;
+  auto add = [&files](const std::string& path) {
+    if (!path.empty() && std::find(files.begin(), files.end(), path) == files.end()) files.push_back(path);
+  };
+  add(ExistingFile(view_.configPath));
+  for (const cSlotView& slot : view_.slots) add(ExistingFile(slot.file));
+  add(xmlOrigin_.panelCfg);
+  for (const cPanelGauge& g : xmlOrigin_.panel) {
+    if (g.kind == ePanelGaugeKind::Xml) add(g.file);
+  }
+  for (const std::string& x : setup_.xmlFiles) add(x);
+  return files;
+}
+
 std::string cBench::VariablesText(const std::string& filter) const {
   std::string out;
   std::string folded = filter;

@@ -136,6 +136,10 @@ class cBench {
   uint32_t MixRate(uint32_t device) const;
   bool DevicePlayed(uint32_t device) const;
 
+  // The aircraft's files this run read (native paths, those that exist): the configuration, the
+  // sounds, panel.cfg and the XML gauges; what run --watch watches.
+  std::vector<std::string> SourceFiles() const;
+
   // Reports for the shell.
   std::string VariablesText(const std::string& filter) const;
   std::string SoundsText();

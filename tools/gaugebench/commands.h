@@ -8,6 +8,9 @@ namespace bench {
 int RunCommand(const cOptions& options);
 int CheckCommand(const cOptions& options);
 int ShellCommand(const cOptions& options);
+// run --watch: the scenario run again after every change of the files it read; never returns
+// but for a scenario or module that cannot be loaded.
+int WatchCommand(const cOptions& options);
 // gaugebench --version [--gauge FILE]: the bench's version and the module's file version.
 int VersionCommand(int argc, char** argv);
 // "gaugebench A.B.C" and "FILE (file version A.B.C.D)" for the headers of run and check.

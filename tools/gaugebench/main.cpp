@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   }
   switch (options.command) {
     case bench::eCommand::Run:
-      return bench::RunCommand(options);
+      return options.watch ? bench::WatchCommand(options) : bench::RunCommand(options);
     case bench::eCommand::Check:
       return bench::CheckCommand(options);
     case bench::eCommand::Shell:

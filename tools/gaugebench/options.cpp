@@ -62,6 +62,8 @@ constexpr const char* kRunHelp =
     "  --timeline FILE.svg     draw the sounds' states, volumes, the mix and the events\n"
     "  --out DIR               write mix.wav, trace.csv and timeline.svg into DIR\n"
     "  --timing                say the wall time per update of the XML gauges and of the module\n"
+    "  --watch                 run again whenever the scenario or one of the aircraft's files (its\n"
+    "                          configuration, sounds, panel.cfg, XML gauges) changes; Ctrl-C ends\n"
     "  --plot VAR              draw this simulator variable above the sounds in the timeline\n"
     "                          (repeatable; also the scenario's \"plot\" lines)\n"
     "\n"
@@ -188,16 +190,16 @@ bool ParseOptions(int argc, char** argv, cOptions& options, std::string& error) 
       arg = arg.substr(0, eq);
       inlineValue = true;
     }
-    if (arg == "--no-xml" || arg == "--timing") {
+    if (arg == "--no-xml" || arg == "--timing" || arg == "--watch") {
       if (inlineValue) {
         error = arg + " takes no value";
         return false;
       }
-      if (arg == "--timing" && options.command != eCommand::Run) {
+      if (arg != "--no-xml" && options.command != eCommand::Run) {
         error = arg + " belongs to run only";
         return false;
       }
-      (arg == "--no-xml" ? options.noXml : options.timing) = true;
+      (arg == "--no-xml" ? options.noXml : arg == "--timing" ? options.timing : options.watch) = true;
       continue;
     }
     if (arg == "--simconnect" || arg == "--no-simconnect" || arg == "--real-time" || arg == "--listen" ||

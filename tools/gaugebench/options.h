@@ -36,6 +36,7 @@ struct cOptions {
   std::vector<std::string> xml;    // --xml FILE, in order
   bool noXml = false;              // --no-xml
   bool timing = false;             // --timing
+  bool watch = false;              // --watch: run again on every change of the aircraft's files
   std::vector<std::string> plots;  // --plot VAR
 };
 

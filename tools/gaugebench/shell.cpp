@@ -2,6 +2,7 @@
 // with the scenario language's actions and a few commands to look around and let time pass.
 #include <cmath>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "bench.h"
@@ -32,6 +33,8 @@ constexpr const char* kShellCommands =
     "  step [N]                 run N updates (1)\n"
     "  at SECONDS ACTION        let host time reach SECONDS, then act\n"
     "  time                     the host time, the updates run and the longest of them\n"
+    "  reload                   the aircraft afresh, as the simulator reloads it: the module unloaded\n"
+    "                           and loaded again, its files read again, host time from 0\n"
     "  help, quit\n";
 
 std::string Trim(const std::string& s) {
@@ -74,8 +77,8 @@ int ShellCommand(const cOptions& options) {
     std::fprintf(stderr, "gaugebench: %s\n", error.c_str());
     return kExitUsage;
   }
-  cBench bench(setup, stdout);
-  if (!bench.Start(error)) {
+  auto holder = std::make_unique<cBench>(setup, stdout);
+  if (!holder->Start(error)) {
     std::fprintf(stderr, "gaugebench: %s\n", error.c_str());
     return kExitUsage;
   }
@@ -84,6 +87,7 @@ int ShellCommand(const cOptions& options) {
   bool anyFailed = false;
   std::string line;
   while (true) {
+    cBench& bench = *holder;
     if (terminal) {
       std::printf("[%s s] > ", SecondsText(bench.NowMs()).c_str());
       std::fflush(stdout);
@@ -112,6 +116,17 @@ int ShellCommand(const cOptions& options) {
       std::fputs(bench.XmlText(true).c_str(), stdout);
     } else if (verb == "sounds" && words.size() == 1) {
       std::fputs(bench.SoundsText().c_str(), stdout);
+    } else if (verb == "reload" && words.size() == 1) {
+      // The simulator unloads the gauge module with the aircraft and loads it again: a new host,
+      // host time from 0, everything read again from the files as they are now.
+      bench.Finish();
+      holder.reset();
+      holder = std::make_unique<cBench>(setup, stdout);
+      if (!holder->Start(error)) {
+        std::printf("error: the reload failed: %s\n", error.c_str());
+        return kExitUsage;
+      }
+      std::printf("reloaded: %s\n", setup.gauge.c_str());
     } else if (verb == "time" && words.size() == 1) {
       std::printf("%s s of host time, %llu updates, the longest %s s\n", SecondsText(bench.NowMs()).c_str(),
                   static_cast<unsigned long long>(bench.Updates()), SecondsText(bench.LongestUpdateMs()).c_str());
@@ -163,7 +178,7 @@ int ShellCommand(const cOptions& options) {
     }
     std::fflush(stdout);
   }
-  bench.Finish();
+  holder->Finish();
   return anyFailed ? kExitFailed : kExitOk;
 }
 
