@@ -14,24 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include "bench_test_support.h"
+
 namespace {
 
-namespace fs = std::filesystem;
-
-fs::path WorkFolder() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  fs::path dir = fs::path(KZO_TOOLS_WORK) / (std::string(info->test_suite_name()) + "_" + info->name());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using namespace bench_test;
 
 // The bench as a child process: its input a pipe the test writes lines into, its output a file
 // the test waits on. Waiting is for the bench's own output to appear, bounded, never for time.
@@ -92,7 +79,7 @@ class cLiveBench {
 };
 
 const char* kIni = "SimObjects/Airplanes/KZO Example/panel/kzo_sound.ini";
-const char* kParam = ".\\SimObjects\\Airplanes\\KZO Example\\panel\\kzo_sound.ini";
+const char* kParamText = ".\\SimObjects\\Airplanes\\KZO Example\\panel\\kzo_sound.ini";
 
 // The example aircraft with the starter's volume changed from -2000 to volume.
 void SetStarterVolume(const fs::path& sim, const std::string& volume) {
@@ -108,7 +95,7 @@ void SetStarterVolume(const fs::path& sim, const std::string& volume) {
 TEST(EditLoop, ShellReloadReadsTheEditedConfiguration) {
   const fs::path dir = WorkFolder();
   fs::copy(KZO_EXAMPLE_SIM, dir / "sim", fs::copy_options::recursive);
-  cLiveBench shell({"shell", "--sim-root", (dir / "sim").string(), "--param", kParam, "--no-xml"}, dir / "out.txt");
+  cLiveBench shell({"shell", "--sim-root", (dir / "sim").string(), "--param", kParamText, "--no-xml"}, dir / "out.txt");
   shell.Send("advance 0.5");
   shell.Send("set example_starter 1");
   shell.Send("advance 0.2");
@@ -136,7 +123,7 @@ TEST(EditLoop, RunWatchRunsAgainAfterAnEdit) {
   const fs::path dir = WorkFolder();
   fs::copy(KZO_EXAMPLE_SIM, dir / "sim", fs::copy_options::recursive);
   const fs::path scenario = dir / "starter.scenario";
-  std::ofstream(scenario) << "param " << kParam << "\nsim-root sim\nxml none\n"
+  std::ofstream(scenario) << "param " << kParamText << "\nsim-root sim\nxml none\n"
                           << "at 0.5 set example_starter 1\nat 0.7 expect-sound 00 once volume -2000\nat 1.0 end\n";
   cLiveBench watch({"run", scenario.string(), "--watch"}, dir / "out.txt");
   ASSERT_TRUE(watch.WaitFor("watch: exit status 0;")) << watch.Output();

@@ -19,54 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "bench_test_support.h"
+
 namespace {
 
-namespace fs = std::filesystem;
-
-struct cResult {
-  int exitCode = -1;
-  std::string output;  // stdout and stderr together
-};
-
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-// A fresh folder for the running test.
-fs::path WorkFolder() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-  std::replace(name.begin(), name.end(), '/', '_');
-  fs::path dir = fs::path(KZO_TOOLS_WORK) / name;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
-
-cResult Bench(const std::vector<std::string>& args, const std::string& input = "") {
-  std::string command = Quote(KZO_GAUGEBENCH);
-  for (const std::string& a : args) command += " " + Quote(a);
-  if (!input.empty()) {
-    fs::create_directories(KZO_TOOLS_WORK);
-    const fs::path stdinFile = fs::path(KZO_TOOLS_WORK) / (std::to_string(std::hash<std::string>{}(input)) + ".in");
-    std::ofstream(stdinFile) << input;
-    command += " < " + Quote(stdinFile.string());
-  } else {
-    command += " < /dev/null";
-  }
-  command += " 2>&1";
-  cResult r;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return r;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, n);
-  int status = pclose(pipe);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using namespace bench_test;
 
 // Bench with its peak resident memory (kB): the child alone, not the test's other children. A
 // soft file limit other than 0 is set in the child before it starts.
@@ -108,20 +65,12 @@ cResult BenchMeasured(const std::vector<std::string>& args, const fs::path& outp
   return r;
 }
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 fs::path WriteScenario(const fs::path& dir, const std::string& text) {
   fs::path p = dir / "test.scenario";
   std::ofstream(p) << text;
   return p;
 }
-
-constexpr const char* kParam = "param .\\SimObjects\\Airplanes\\KZO Example\\panel\\kzo_sound.ini\n";
 
 std::string WithParam(const char* rest) { return std::string(kParam) + rest; }
 
@@ -540,7 +489,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"@:6: warning: L:example_strater was written but neither a sound slot nor the module nor any XML "
                    "gauge read it; did you mean example_starter?",
                    "@:7: warning: the unit \"bool\" on example_idle, a variable of the sound module",
-                   "xml lint: 5 findings"}},
+                   "warning: the scenario sets the simulator variable \"GEAR HANDLE POSITION\" but no XML gauge reads it",
+                   "xml lint: 6 findings"}},
         cLintCase{"CommandsToASlotInItsErrorState", "broken", "error_state.xml",
                   {"@:5: warning: a command is written to broken_a (slot 01) on 36 updates in a row while the slot is "
                    "in its error state (-1)"}},

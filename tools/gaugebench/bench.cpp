@@ -1,6 +1,7 @@
 // The bench runner: sets up the substitute host as the simulator would be, loads the module,
 // steps it in host time, carries out scenario actions and records every update for the outputs.
 #include "bench.h"
+#include "commands.h"
 
 #include <algorithm>
 #include <chrono>
@@ -102,6 +103,7 @@ std::string DefaultOrGivenGauge(const cOptions& options) {
 bool ResolveSetup(const cOptions& options, const cScenarioHeader* header, cSetup& setup, std::string& error) {
   const std::string self = sys::SelfPath();
   setup.gauge = DefaultOrGivenGauge(options);
+  setup.scenarioFile = AbsolutePath(options.scenario);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(setup.gauge, ec)) {
     error = "the gauge module file " + setup.gauge + " does not exist";
@@ -458,6 +460,30 @@ void cBench::SampleSlots(cSample& sample, const std::vector<sys::cBufferState>& 
   }
 }
 
+// The module applies a volume from a command or a volume variable at once, muted or not: a
+// playing buffer above silence while the sounds are muted is heard through the mute.
+void cBench::LintHeardThroughMute(const cSample& sample) {
+  if (!sample.soundIsMuted || !sys::AudioInspectable()) return;
+  const char* why = sample.userMuted ? "muted by the user (global command 2)"
+                    : sample.paused  ? "muted by the pause"
+                    : sample.soundOff ? "muted with the simulator's sound off"
+                                      : "muted";
+  heardThroughMute_.resize(sample.slots.size(), false);
+  for (size_t s = 0; s < sample.slots.size(); ++s) {
+    const cSlotSample& slot = sample.slots[s];
+    if (heardThroughMute_[s] || !slot.hasBuffer || slot.state == eSlotState::Idle || slot.state == eSlotState::Failed || slot.volume <= -10000) {
+      continue;
+    }
+    heardThroughMute_[s] = true;
+    const cSlotView& v = view_.slots[s];
+    xml_.NoteFinding({view_.configPath, "slot " + v.number + " (" + v.commandVar + ") is heard through the mute at " +
+                                            SecondsText(sample.ms) + " s: its volume became " + std::to_string(slot.volume) +
+                                            " while the sounds were " + why +
+                                            "; the module applies a volume set by a command or a volume variable at once, "
+                                            "so set volumes after unmuting (3)"});
+  }
+}
+
 cSlotSample cBench::SlotNow(size_t slot) {
   cSample sample;
   SampleSlots(sample, sys::AudioBuffers());
@@ -501,6 +527,7 @@ void cBench::AfterUpdate() {
   sample.userMuted = host_->Get("UserMutedSounds") != 0.0;
   const std::vector<sys::cBufferState> buffers = sys::AudioBuffers();
   SampleSlots(sample, buffers);
+  LintHeardThroughMute(sample);
   if (sys::AudioInspectable()) {
     for (const sys::cBufferState& b : buffers) {
       if (b.device < 2 && b.plays > 0) devicePlayed_[b.device] = true;
@@ -521,6 +548,11 @@ void cBench::AfterUpdate() {
   PrintNewBoxes();
 }
 
+std::string cBench::ActionWhere(const cAction& action) const {
+  if (action.line <= 0) return "shell";
+  return (setup_.scenarioFile.empty() ? std::string("scenario") : setup_.scenarioFile) + ":" + std::to_string(action.line);
+}
+
 cOutcome cBench::Perform(const cAction& action) {
   cOutcome outcome;
   outcome.text = DescribeAction(action);
@@ -529,6 +561,7 @@ cOutcome cBench::Perform(const cAction& action) {
   switch (action.kind) {
     case eActionKind::Set:
       host_->Set(action.name, action.value);
+      xml_.NoteScenarioName('L', action.name, ActionWhere(action));
       mark(outcome.text);
       break;
     case eActionKind::Expect: {
@@ -601,6 +634,7 @@ cOutcome cBench::Perform(const cAction& action) {
     }
     case eActionKind::Sim:
     case eActionKind::Ramp:
+      xml_.NoteScenarioName('A', action.name, ActionWhere(action));
       if (action.kind == eActionKind::Sim) {
         sim_.Set(action.name, action.value, action.unit);
       } else {

@@ -46,6 +46,7 @@ struct cSetup {
   std::vector<std::string> xmlFiles;
   bool noXml = false;
   std::vector<std::string> plots;  // simulator variables the timeline draws
+  std::string scenarioFile;        // absolute; empty in a shell without one
 };
 
 bool ResolveSetup(const cOptions& options, const cScenarioHeader* header, cSetup& setup, std::string& error);
@@ -156,6 +157,8 @@ class cBench {
   void PrintNewBoxes();
   void MatchBuffers(const std::vector<sys::cBufferState>& buffers);
   void PostSimEvent(const char* name, uint32_t data);
+  std::string ActionWhere(const cAction& action) const;
+  void LintHeardThroughMute(const cSample& sample);
   void PumpSimConnect();
   void* LibrarySymbol(const std::string& library, const char* name) const;
 
@@ -170,6 +173,7 @@ class cBench {
   std::vector<cActionMark> failures_;
   std::vector<std::vector<uint32_t>> bufferSlots_;  // by buffer id: the slots holding it
   std::vector<bool> bufferChecked_;
+  std::vector<bool> heardThroughMute_;  // by slot: said once
   std::vector<double> commandsBefore_;  // each slot's command variable as the last update began
   std::vector<int16_t> mix_[2];
   uint32_t mixRate_[2] = {0, 0};

@@ -15,12 +15,17 @@ namespace {
 
 // Updates in a row that make a pattern a mistake rather than a moment: two seconds at 18 Hz.
 constexpr uint32_t kStreakUpdates = 36;
+// A one-shot code written again this many times, each within two updates of the module's answer.
+constexpr uint32_t kRetriggerTimes = 10;
+// Distinct names the lint keeps of each kind: a gauge that makes up names in a loop stays bounded.
+constexpr size_t kMaxNames = 20000;
 
 std::string Where(const xmlgauge::cSourcePos& pos) {
   return pos.file + ":" + std::to_string(pos.line);
 }
 
 bool IsLoadCode(int32_t code) { return code == 11 || code == 12; }
+bool IsOneShotCode(int32_t code) { return code == 1 || code == 7; }
 bool IsPlayCode(int32_t code) { return code == 1 || code == 2 || code == 7 || code == 8; }
 
 // Units a number the module reads may carry: the value passes unchanged.
@@ -75,11 +80,47 @@ struct cStreak {
   bool reported = false;
 };
 
+// A gauge's writes of one-shot codes to a command variable, for the retrigger lint.
+struct cRetrigger {
+  size_t gauge = 0;
+  uint64_t lastSerial = 0;
+  double lastValue = 0.0;
+  bool wrote = false;
+  uint32_t count = 0;
+  bool reported = false;
+};
+
+struct cScenarioName {
+  char kind = 'L';
+  std::string where;
+};
+
 struct cGaugeRun {
   std::unique_ptr<xmlgauge::cXmlGauge> gauge;
   double nextDueMs = 0.0;
   uint64_t serial = 0;  // updates run
 };
+
+// A gauge's own memory read under a name nothing writes (no script, not the scenario) reads 0:
+// a typo of a name that is written.
+void AddUnwrittenReads(const std::vector<cGaugeRun>& gauges, std::set<std::string> written,
+                       const std::set<std::string>& known, std::vector<cFinding>& out) {
+  for (const cGaugeRun& g : gauges) {
+    for (const xmlgauge::cVarRef& r : g.gauge->References()) {
+      if (r.kind == 'L' && r.write) written.insert(r.name);
+    }
+  }
+  std::set<std::string> said;
+  for (const cGaugeRun& g : gauges) {
+    for (const xmlgauge::cVarRef& r : g.gauge->References()) {
+      if (r.kind != 'L' || r.write || written.count(r.name) != 0 || known.count(r.name) != 0) continue;
+      const std::string closest = ClosestName(r.name, written);
+      if (closest.empty() || !said.insert(r.name).second) continue;
+      out.push_back({Where(r.pos), "L:" + r.name + " is read but nothing writes it, so it stays 0; did you mean " +
+                                       closest + "?"});
+    }
+  }
+}
 
 }  // namespace
 
@@ -93,6 +134,9 @@ struct cXmlGauges::cState {
   std::map<std::string, xmlgauge::cSourcePos> written;  // L: names the gauges wrote: first write
   std::set<std::string> read;                           // L: names the gauges read
   std::map<std::string, cStreak> loadStreaks, errorStreaks;  // by command variable
+  std::map<std::string, cRetrigger> retriggers;              // by command variable
+  std::set<std::string> simRead;                             // A: names the gauges read, lowered
+  std::map<std::string, cScenarioName> scenarioNames;        // first write of each
   std::vector<cFinding> runFindings;
   // The module's names and its slots by command variable, from the configuration (fixed once
   // the run has started).
@@ -131,11 +175,12 @@ class cBenchScriptHost final : public xmlgauge::cScriptHost {
     value = 0.0;
     switch (kind) {
       case 'L':
-        state_.read.insert(name);
+        if (state_.read.size() < kMaxNames) state_.read.insert(name);
         if (!world_.host->Has(name)) return false;
         value = world_.host->Get(name);
         return true;
       case 'A': {
+        if (state_.simRead.size() < kMaxNames) state_.simRead.insert(Lowered(name));
         const cSimVar* v = world_.sim->Find(name);
         if (v == nullptr) return false;
         value = v->value;
@@ -206,8 +251,35 @@ class cBenchScriptHost final : public xmlgauge::cScriptHost {
     return true;
   }
 
+  // A one-shot code written again within two updates of the module's answer, time after time:
+  // the sound starts again as soon as the module has started it.
+  void Retrigger(const std::string& name, const cSlotView& slot, int32_t code, double value,
+                 const xmlgauge::cSourcePos& at) {
+    cRetrigger& r = state_.retriggers[name];
+    const uint64_t serial = state_.gauges[gauge_].serial;
+    if (!IsOneShotCode(code)) {
+      r.count = 0;
+    } else if (r.wrote && r.gauge == gauge_ && serial <= r.lastSerial + 2 && world_.host->Get(name) != r.lastValue) {
+      if (++r.count >= kRetriggerTimes && !r.reported) {
+        r.reported = true;
+        state_.Say(state_.runFindings,
+                   {Where(at), "the one-shot code " + std::to_string(code) + " is written to " + name + " (slot " +
+                                   slot.number + ") again right after the module's answer, " +
+                                   std::to_string(kRetriggerTimes) +
+                                   " times in a row: the sound starts over and over; write it on an edge (when the "
+                                   "switch changes), not while a condition holds"});
+      }
+    } else if (r.wrote && serial > r.lastSerial + 2) {
+      r.count = 0;
+    }
+    r.wrote = true;
+    r.gauge = gauge_;
+    r.lastSerial = serial;
+    r.lastValue = value;
+  }
+
   void Lint(const std::string& name, const std::string& unit, double value, const xmlgauge::cSourcePos& at) {
-    if (state_.written.count(name) == 0) state_.written.emplace(name, at);
+    if (state_.written.count(name) == 0 && state_.written.size() < kMaxNames) state_.written.emplace(name, at);
     const cConfigView& v = *world_.view;
     state_.Know(v);
     auto found = state_.slotByCommand.find(name);
@@ -215,6 +287,7 @@ class cBenchScriptHost final : public xmlgauge::cScriptHost {
     if (!PlainUnit(unit) && state_.moduleNames.count(name) != 0) state_.Say(state_.runFindings, {Where(at), UnitFinding(unit, name)});
     if (slot == nullptr || !counted_) return;
     const int32_t code = Code(value);
+    Retrigger(name, *slot, code, value, at);
     if ((IsLoadCode(code) || IsPlayCode(code)) && Streak(state_.loadStreaks, name, IsLoadCode(code))) {
       state_.Say(state_.runFindings,
                  {Where(at), "the load code " + std::to_string(code) + " is written to " + name + " (slot " +
@@ -335,6 +408,7 @@ std::vector<cFinding> cXmlGauges::StaticLint(const cConfigView& view, const subs
     out.push_back({Where(pos), "L:" + name + " is written but neither a sound slot nor the module nor any XML gauge reads it" +
                                    (closest.empty() ? std::string() : "; did you mean " + closest + "?")});
   }
+  AddUnwrittenReads(state_->gauges, {}, known, out);
   for (const cSlotView& s : view.slots) {
     if (s.hasSoundKey && written.count(s.commandVar) == 0) {
       out.push_back({CommandWhere(view, s), "slot " + s.number + ": no XML gauge writes its command variable " + s.commandVar +
@@ -344,13 +418,40 @@ std::vector<cFinding> cXmlGauges::StaticLint(const cConfigView& view, const subs
   return out;
 }
 
+void cXmlGauges::NoteScenarioName(char kind, const std::string& name, const std::string& where) {
+  if (state_->scenarioNames.size() < kMaxNames) state_->scenarioNames.emplace(name, cScenarioName{kind, where});
+}
+
+void cXmlGauges::NoteFinding(cFinding finding) { state_->Say(state_->runFindings, std::move(finding)); }
+
 std::vector<cFinding> cXmlGauges::RunLint(const cConfigView& view, const subst_host::cSubstHost& host) const {
   std::vector<cFinding> out = state_->diagnostics;
   out.insert(out.end(), state_->runFindings.begin(), state_->runFindings.end());
-  if (state_->gauges.empty()) return out;
   const std::set<std::string> known = ModuleKnown(view, host);
   std::set<std::string> candidates = known;
   candidates.insert(state_->read.begin(), state_->read.end());
+  // What the scenario wrote that nothing reads: a typo of a name the module or a gauge knows.
+  std::set<std::string> simCandidates;
+  for (const cGaugeRun& g : state_->gauges) {
+    for (const xmlgauge::cVarRef& r : g.gauge->References()) {
+      if (r.kind == 'A' && !r.write) simCandidates.insert(r.name);
+    }
+  }
+  for (const auto& [name, s] : state_->scenarioNames) {
+    if (s.kind == 'L' && known.count(name) == 0 && state_->read.count(name) == 0) {
+      const std::string closest = ClosestName(name, candidates);
+      out.push_back({s.where, "the scenario sets L:" + name + " but neither the module nor any XML gauge reads it" +
+                                  (closest.empty() ? std::string() : "; did you mean " + closest + "?")});
+    } else if (s.kind == 'A' && !state_->gauges.empty() && state_->simRead.count(Lowered(name)) == 0) {
+      const std::string closest = ClosestName(name, simCandidates);
+      out.push_back({s.where, "the scenario sets the simulator variable \"" + name + "\" but no XML gauge reads it" +
+                                  (closest.empty() ? std::string() : "; did you mean \"" + closest + "\"?")});
+    }
+  }
+  if (state_->gauges.empty()) return out;
+  std::set<std::string> scenarioWritten;
+  for (const auto& [name, s] : state_->scenarioNames) scenarioWritten.insert(name);
+  AddUnwrittenReads(state_->gauges, scenarioWritten, known, out);
   for (const auto& [name, pos] : state_->written) {
     if (state_->read.count(name) != 0 || known.count(name) != 0) continue;
     const std::string closest = ClosestName(name, candidates);

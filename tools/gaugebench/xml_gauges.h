@@ -70,6 +70,12 @@ class cXmlGauges {
   const std::vector<std::pair<size_t, size_t>>& ChangeWriters() const;
   const std::vector<cXmlKey>& Keys() const;
 
+  // Names the scenario (or the shell) writes: kind 'L' (set) or 'A' (sim, ramp), with its
+  // "file:line"; the run lint names those nothing reads.
+  void NoteScenarioName(char kind, const std::string& name, const std::string& where);
+  // A finding of the run the bench itself made (said once).
+  void NoteFinding(cFinding finding);
+
   // What the gauges' scripts name, against what the module reads (check).
   std::vector<cFinding> StaticLint(const cConfigView& view, const subst_host::cSubstHost& host) const;
   // What the run showed (run): static and dynamic findings together, each once.
