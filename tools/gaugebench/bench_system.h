@@ -26,6 +26,7 @@ bool LoadsWindowsModules();
 // file on Linux); empty when it has none.
 std::string ModuleFileVersion(const std::string& path);
 uint64_t WallMs();
+uint64_t WallUs();
 void SleepMs(uint32_t ms);
 bool InputIsTerminal();
 // Lets the process open as many files as the system allows it (every loaded sound keeps its file

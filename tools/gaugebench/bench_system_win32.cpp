@@ -40,6 +40,15 @@ std::string SelfPath() {
 
 uint64_t WallMs() { return GetTickCount64(); }
 
+uint64_t WallUs() {
+  LARGE_INTEGER frequency, now;
+  if (!QueryPerformanceFrequency(&frequency) || !QueryPerformanceCounter(&now) || frequency.QuadPart <= 0) {
+    return GetTickCount64() * 1000;
+  }
+  return static_cast<uint64_t>(now.QuadPart / frequency.QuadPart * 1000000 +
+                               now.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart);
+}
+
 void SleepMs(uint32_t ms) { Sleep(ms); }
 
 bool InputIsTerminal() { return _isatty(_fileno(stdin)) != 0; }

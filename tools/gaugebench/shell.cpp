@@ -78,7 +78,10 @@ int ShellCommand(const cOptions& options) {
     return kExitUsage;
   }
   auto holder = std::make_unique<cBench>(setup, stdout);
-  if (!holder->Start(error)) {
+  const uint64_t firstLoadStartUs = sys::WallUs();
+  const bool started = holder->Start(error);
+  const uint64_t firstLoadUs = sys::WallUs() - firstLoadStartUs;
+  if (!started) {
     std::fprintf(stderr, "gaugebench: %s\n", error.c_str());
     return kExitUsage;
   }
@@ -119,6 +122,7 @@ int ShellCommand(const cOptions& options) {
     } else if (verb == "reload" && words.size() == 1) {
       // The simulator unloads the gauge module with the aircraft and loads it again: a new host,
       // host time from 0, everything read again from the files as they are now.
+      const uint64_t reloadStartUs = sys::WallUs();
       bench.Finish();
       holder.reset();
       holder = std::make_unique<cBench>(setup, stdout);
@@ -126,7 +130,8 @@ int ShellCommand(const cOptions& options) {
         std::printf("error: the reload failed: %s\n", error.c_str());
         return kExitUsage;
       }
-      std::printf("reloaded: %s\n", setup.gauge.c_str());
+      std::printf("reloaded: %s in %.1f ms of wall time (the first load took %.1f ms)\n", setup.gauge.c_str(),
+                  static_cast<double>(sys::WallUs() - reloadStartUs) / 1000.0, static_cast<double>(firstLoadUs) / 1000.0);
     } else if (verb == "time" && words.size() == 1) {
       std::printf("%s s of host time, %llu updates, the longest %s s\n", SecondsText(bench.NowMs()).c_str(),
                   static_cast<unsigned long long>(bench.Updates()), SecondsText(bench.LongestUpdateMs()).c_str());
