@@ -100,11 +100,11 @@ TEST(EditLoop, ShellReloadReadsTheEditedConfiguration) {
   shell.Send("set example_starter 1");
   shell.Send("advance 0.2");
   shell.Send("expect-sound 00 once volume -2000");
-  ASSERT_TRUE(shell.WaitFor("ok")) << shell.Output();
+  ASSERT_TRUE(shell.WaitFor("\nok\n")) << shell.Output();
   SetStarterVolume(dir / "sim", "-500");
   // Without a reload the module keeps what it read at its start.
   shell.Send("expect-sound 00 once volume -2000");
-  ASSERT_TRUE(shell.WaitFor("ok", 2)) << shell.Output();
+  ASSERT_TRUE(shell.WaitFor("\nok\n", 2)) << shell.Output();
   shell.Send("reload");
   ASSERT_TRUE(shell.WaitFor("reloaded: ")) << shell.Output();
   shell.Send("time");
@@ -113,7 +113,7 @@ TEST(EditLoop, ShellReloadReadsTheEditedConfiguration) {
   shell.Send("advance 0.2");
   shell.Send("expect-sound 00 once volume -500");
   shell.Send("quit");
-  ASSERT_TRUE(shell.WaitFor("ok", 3)) << shell.Output();
+  ASSERT_TRUE(shell.WaitFor("\nok\n", 3)) << shell.Output();
   // Host time starts again with the new load.
   EXPECT_NE(shell.Output().find("0.000 s of host time, 0 updates"), std::string::npos) << shell.Output();
   EXPECT_EQ(shell.Output().find("FAILED"), std::string::npos) << shell.Output();
