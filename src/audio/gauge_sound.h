@@ -45,11 +45,12 @@ class cSound {
   int32_t SetStoredVolume(int32_t volume) noexcept;
   int32_t SetPan(int32_t pan) noexcept;
   int32_t SetFrequency(uint32_t frequency) noexcept;
-  // SetVolume, SetPan and SetFrequency without their result, and without a call when the buffer
-  // already holds the value they would give it.
-  void FollowVolume(int32_t volume) noexcept;
-  void FollowPan(int32_t pan) noexcept;
-  void FollowFrequency(uint32_t frequency) noexcept;
+  // SetVolume, SetPan and SetFrequency without a call when the buffer already holds the value
+  // they would give it. The result is the device's answer: 0 when no call was made (also without
+  // a buffer), so that only a refusal by the device keeps the control variable's change pending.
+  int32_t FollowVolume(int32_t volume) noexcept;
+  int32_t FollowPan(int32_t pan) noexcept;
+  int32_t FollowFrequency(uint32_t frequency) noexcept;
   // The buffer's settings are no longer known (a new or restored buffer, a change made directly).
   void ForgetBufferSettings() noexcept;
   int32_t GetVolume(int32_t* volume) noexcept;

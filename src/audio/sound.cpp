@@ -131,22 +131,23 @@ int32_t cSound::SetFrequency(uint32_t frequency) noexcept {
   return result;
 }
 
-void cSound::FollowVolume(int32_t volume) noexcept {
-  if (buffer != nullptr && std::clamp(volume, DSBVOLUME_MIN, DSBVOLUME_MAX) == bufferVolume) {
+int32_t cSound::FollowVolume(int32_t volume) noexcept {
+  if (buffer == nullptr) return 0;
+  if (std::clamp(volume, DSBVOLUME_MIN, DSBVOLUME_MAX) == bufferVolume) {
     storedVolume = volume;
-    return;
+    return 0;
   }
-  SetVolume(volume);
+  return SetVolume(volume);
 }
 
-void cSound::FollowPan(int32_t pan) noexcept {
-  if (buffer != nullptr && std::clamp(pan, DSBPAN_LEFT, DSBPAN_RIGHT) == bufferPan) return;
-  SetPan(pan);
+int32_t cSound::FollowPan(int32_t pan) noexcept {
+  if (buffer == nullptr || std::clamp(pan, DSBPAN_LEFT, DSBPAN_RIGHT) == bufferPan) return 0;
+  return SetPan(pan);
 }
 
-void cSound::FollowFrequency(uint32_t frequency) noexcept {
-  if (buffer != nullptr && int64_t{ClampedFrequency(frequency)} == bufferFrequency) return;
-  SetFrequency(frequency);
+int32_t cSound::FollowFrequency(uint32_t frequency) noexcept {
+  if (buffer == nullptr || int64_t{ClampedFrequency(frequency)} == bufferFrequency) return 0;
+  return SetFrequency(frequency);
 }
 
 void cSound::ForgetBufferSettings() noexcept {

@@ -61,10 +61,8 @@ void FollowControlVariables() noexcept {
     if (slot->sound != nullptr) {
       // The low 32 bits of the 64-bit truncation: -1 reads as 4294967295.
       uint32_t frequency = static_cast<uint32_t>(static_cast<uint64_t>(TruncateToInt64(value)));
-      if (frequency != slot->frequency) {
-        slot->frequency = frequency;
-        slot->sound->FollowFrequency(frequency);
-      }
+      // A change the device refused stays pending: the field keeps the value it last took.
+      if (frequency != slot->frequency && slot->sound->FollowFrequency(frequency) >= 0) slot->frequency = frequency;
     }
   }
 
@@ -72,10 +70,7 @@ void FollowControlVariables() noexcept {
     double value = slot->panVar->Read();
     if (slot->sound != nullptr) {
       int32_t pan = TruncateToInt32(value);
-      if (pan != slot->pan) {
-        slot->pan = pan;
-        slot->sound->FollowPan(pan);
-      }
+      if (pan != slot->pan && slot->sound->FollowPan(pan) >= 0) slot->pan = pan;
     }
   }
 
@@ -85,10 +80,7 @@ void FollowControlVariables() noexcept {
     double value = slot->volumeVar->Read();
     if (slot->sound != nullptr) {
       int32_t volume = frame.oldVolumeControl == 1 ? PercentToVolume(value) : TruncateToInt32(value);
-      if (volume != slot->volume) {
-        slot->volume = volume;
-        slot->sound->FollowVolume(volume);
-      }
+      if (volume != slot->volume && slot->sound->FollowVolume(volume) >= 0) slot->volume = volume;
     }
   }
 }

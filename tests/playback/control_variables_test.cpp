@@ -271,4 +271,59 @@ TEST(ControlVariables, VolumeRestsWhilePausedOrSoundOffAndFollowsAfter) {
   }
 }
 
+// A change the device refuses is not lost: the field keeps what the buffer last took, so each
+// update tries again (one call) until the device takes it; a change that was taken is not sent again.
+TEST(ControlVariables, ARefusedChangeIsTriedAgainUntilTheDeviceTakesIt) {
+  struct Case {
+    const char* variable;
+    uint32_t step;
+    double value;
+  } cases[] = {{"vol", sds::kFaultSetVolume, -2000}, {"pan", sds::kFaultSetPan, 3000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.variable);
+    PlaybackWorld world;
+    LoadedSlotWithVariables(world, false);
+    const bool volume = c.step == sds::kFaultSetVolume;
+    auto inBuffer = [&] { return volume ? Buffer(world, 0).volume : Buffer(world, 0).pan; };
+    auto inSlot = [&] { return volume ? world.Slot(0).volume : world.Slot(0).pan; };
+    sds_fail(c.step, nullptr, DSERR_INVALIDCALL, 3);
+    world.Set(c.variable, c.value);
+    world.Updates(3);  // one refused call per update
+    EXPECT_EQ(inBuffer(), 0);
+    EXPECT_EQ(inSlot(), 0) << "the field took a value the device refused";
+    world.Update();
+    EXPECT_EQ(inBuffer(), static_cast<int32_t>(c.value));
+    EXPECT_EQ(inSlot(), static_cast<int32_t>(c.value));
+    // Taken: an armed refusal now waits for the next real change.
+    sds_fail(c.step, nullptr, DSERR_INVALIDCALL, 1);
+    world.Updates(2);
+    world.Set(c.variable, c.value / 2);
+    world.Update();
+    EXPECT_EQ(inBuffer(), static_cast<int32_t>(c.value)) << "the armed refusal met an unneeded call";
+    world.Update();
+    EXPECT_EQ(inBuffer(), static_cast<int32_t>(c.value / 2));
+  }
+}
+
+// While paused a refused volume is not tried again (the variable rests); after the pause it is.
+TEST(ControlVariables, ARefusedVolumeRestsWhilePaused) {
+  PlaybackWorld world;
+  LoadedSlotWithVariables(world, false);
+  world.Command(0, 2);
+  world.Update();
+  // Two refusals: this update's, and the next one's, whose end is where the pause is found.
+  sds_fail(sds::kFaultSetVolume, nullptr, DSERR_INVALIDCALL, 2);
+  world.Set("vol", -2000);
+  world.Update();
+  EXPECT_EQ(world.Slot(0).volume, 0);
+  world.SetPaused(true);
+  world.Updates(4);
+  EXPECT_EQ(world.Slot(0).volume, 0);
+  EXPECT_EQ(Buffer(world, 0).volume, -10000);  // muted
+  world.SetPaused(false);
+  world.Updates(2);
+  EXPECT_EQ(world.Slot(0).volume, -2000);
+  EXPECT_EQ(Buffer(world, 0).volume, -2000);
+}
+
 }  // namespace
