@@ -5,7 +5,9 @@
 // names without regard to case, one pair of quotes removed). The Wine suite checks these answers
 // against per-key GetPrivateProfileStringA on the profile corpus and the rule table. Kept per-key:
 // a section or key name with blanks around it or with a byte outside ASCII (the system's own
-// trimming and case rules apply there), and a section of more than 16 MB.
+// trimming and case rules apply there), and a section whose text comes back at 32,000 characters
+// or more: Windows documents a 32,767-character limit for GetPrivateProfileSectionA (Wine has
+// none), so such a text may have lost keys on the way.
 #include "platform/profile.h"
 #include "platform/profile_value.h"
 
@@ -23,6 +25,8 @@ namespace {
 
 constexpr DWORD kFirstSectionBuffer = 64 * 1024;
 constexpr DWORD kLargestSectionBuffer = 16 * 1024 * 1024;
+// At or above this the system may have cut the section: its keys are read one by one.
+constexpr DWORD kSectionTextTrusted = 32000;
 
 char FoldedChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -69,6 +73,7 @@ void ReadSection(cSection& section, const char* file) {
     section.text.resize(size);
     const DWORD n = GetPrivateProfileSectionA(section.name.c_str(), section.text.data(), size, file);
     if (n + 2 >= size) continue;  // the text did not fit
+    if (n >= kSectionTextTrusted) break;
     section.text.resize(n);
     section.whole = true;
     std::size_t start = 0;
