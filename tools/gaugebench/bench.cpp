@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cinttypes>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -493,6 +494,7 @@ void cBench::AddHeard(const int16_t* samples, size_t count) {
 }
 
 void cBench::AfterUpdate() {
+  if (audioStarted_ == 0) audioStarted_ = sys::AudioStarted(audioStep_);
   cSample sample;
   sample.ms = host_->NowMs();
   sample.paused = paused_;
@@ -669,6 +671,56 @@ void cBench::Finish() {
   PrintNewBoxes();
   if (listening_) listener_.Stop();
   sys::AudioStop();
+}
+
+namespace {
+
+// The start-up step of the module's report "Location N", as the software DirectSound names it.
+const char* StartLocationStep(int location) {
+  switch (location) {
+    case 10:
+      return "Create (DirectSoundCreate of the speakers)";
+    case 11:
+      return "CooperativeLevel (SetCooperativeLevel on the simulator's window)";
+    case 12:
+      return "PrimaryBuffer (creating the primary buffer)";
+    case 120:
+      return "PrimaryFormat (the primary buffer's SetFormat)";
+    case 13:
+      return "Create (DirectSoundCreate of the voice device)";
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string cBench::AudioNeverStartedText() const {
+  if (audioStarted_ != 0 || host_ == nullptr) return "";
+  std::string out = "the module's audio never started";
+  // The module's report of a failed start-up names the place it stopped ("Location 11").
+  const subst_host::cMessageBox* report = nullptr;
+  for (const subst_host::cMessageBox& box : host_->MessageBoxes()) {
+    if (box.text.find("Location ") != std::string::npos) {
+      report = &box;
+      break;
+    }
+  }
+  if (report != nullptr) {
+    std::string text;
+    for (char c : Trimmed(report->text)) text += c == '\n' || c == '\r' ? ' ' : c;
+    while (text.find("  ") != std::string::npos) text.erase(text.find("  "), 1);
+    out += ": its report at " + SecondsText(report->timeMs) + " s: \"" + Trimmed(text) + "\"";
+    const size_t at = report->text.find("Location ");
+    const char* step = StartLocationStep(std::atoi(report->text.c_str() + at + 9));
+    if (step != nullptr) out += std::string(", the step ") + step;
+  } else {
+    out += audioStep_ == "Create"             ? ": it made no DirectSound object (and showed no report)"
+           : audioStep_ == "CooperativeLevel" ? ": its DirectSound object got no cooperative level (no report), the step CooperativeLevel"
+                                              : ": its primary buffer got no format (no report), the step PrimaryBuffer or PrimaryFormat";
+    if (!view_.located) out += "; the module found no configuration file";
+  }
+  if (!setup_.host.mainWindow) out += "; the host has no simulator window (--no-sim-window)";
+  return out + "; no sound played";
 }
 
 const std::vector<int16_t>& cBench::Mix(uint32_t device) const { return mix_[device < 2 ? device : 0]; }

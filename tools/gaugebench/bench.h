@@ -136,6 +136,10 @@ class cBench {
   uint32_t MixRate(uint32_t device) const;
   bool DevicePlayed(uint32_t device) const;
 
+  // Empty once the module's audio started (or where that cannot be seen); otherwise why it never
+  // did, from the module's own report (its message box) or the device step it did not get past.
+  std::string AudioNeverStartedText() const;
+
   // Reports for the shell.
   std::string VariablesText(const std::string& filter) const;
   std::string SoundsText();
@@ -186,6 +190,8 @@ class cBench {
   bool soundOff_ = false;
   bool started_ = false;
   bool finished_ = false;
+  int audioStarted_ = 0;      // as sys::AudioStarted says, once it says 1 it is not asked again
+  std::string audioStep_;     // the first start-up step not done, while not started
 };
 
 // Multi-line texts printed with later lines under the first.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include "options.h"
 #include "subst_host/host.h"
@@ -510,7 +511,13 @@ bool ParseScenarioText(const std::string& path, const std::string& text, cScenar
   scenario = cScenario{};
   scenario.path = path;
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  std::istringstream in(text);
+  // Editors on Windows save UTF-8 with a byte-order mark: read past it, as the INI and XML readers do.
+  const bool utf8Mark = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+  if (text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0) {
+    error = path + ": the scenario is UTF-16 text: save it as UTF-8";
+    return false;
+  }
+  std::istringstream in(utf8Mark ? text.substr(3) : text);
   std::string line;
   int number = 0;
   bool seenAction = false;
@@ -598,6 +605,12 @@ bool ParseScenarioText(const std::string& path, const std::string& text, cScenar
 }
 
 bool LoadScenario(const std::string& path, cScenario& scenario, std::string& error) {
+  std::error_code ec;
+  // A folder opens as a stream on some systems and reads as nothing: an empty scenario that passes.
+  if (std::filesystem::is_directory(path, ec)) {
+    error = path + " is a folder, not a scenario file: name the .scenario file in it";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot open the scenario file";
