@@ -11,7 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
+#include "outputs.h"
 #include "text.h"
 
 namespace bench {
@@ -241,6 +245,7 @@ bool cBench::Start(std::string& error) {
   }
   sys::AudioReset();
   for (uint32_t d = 0; d < 2; ++d) mixRate_[d] = sys::AudioDeviceRate(d);
+  if (!renderPath_.empty() && sys::AudioInspectable() && !wav_[0].Open(renderPath_, mixRate_[0], error)) return false;
   if (setup_.listen) {
     std::string note;
     listening_ = listener_.Start(mixRate_[0], note);
@@ -485,6 +490,32 @@ void cBench::SamplePlots(cSample& sample) const {
   }
 }
 
+// The largest magnitude of the samples, of 32768.
+int PeakOf(const int16_t* samples, size_t count) {
+  int high = 0, low = 0;
+  size_t i = 0;
+#if defined(__SSE2__)
+  __m128i vHigh = _mm_setzero_si128(), vLow = _mm_setzero_si128();
+  for (; i + 8 <= count; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i));
+    vHigh = _mm_max_epi16(vHigh, v);
+    vLow = _mm_min_epi16(vLow, v);
+  }
+  alignas(16) int16_t h[8], l[8];
+  _mm_store_si128(reinterpret_cast<__m128i*>(h), vHigh);
+  _mm_store_si128(reinterpret_cast<__m128i*>(l), vLow);
+  for (int k = 0; k < 8; ++k) {
+    high = std::max<int>(high, h[k]);
+    low = std::min<int>(low, l[k]);
+  }
+#endif
+  for (; i < count; ++i) {
+    high = std::max<int>(high, samples[i]);
+    low = std::min<int>(low, samples[i]);
+  }
+  return std::max(high, -low);
+}
+
 // Adds a device's new samples into what is played live; the headset's mix joins the speakers'.
 void cBench::AddHeard(const int16_t* samples, size_t count) {
   if (heard_.size() < count) heard_.resize(count, 0);
@@ -509,25 +540,108 @@ void cBench::AfterUpdate() {
     }
     heard_.clear();
     for (uint32_t d = 0; d < 2 && d < sys::AudioDeviceCount(); ++d) {
-      const size_t before = mix_[d].size();
-      sys::AudioTake(d, mix_[d]);
-      int peak = 0;
-      for (size_t i = before; i < mix_[d].size(); ++i) peak = std::max(peak, std::abs(static_cast<int>(mix_[d][i])));
+      take_.clear();
+      sys::AudioTake(d, take_);
+      const int peak = PeakOf(take_.data(), take_.size());
       sample.peak[d] = peak / 32768.0;
-      if (listening_) AddHeard(mix_[d].data() + before, mix_[d].size() - before);
+      if (listening_) AddHeard(take_.data(), take_.size());
+      StreamMix(d, peak);
     }
     if (listening_) listener_.Feed(heard_.data(), heard_.size() / 2);
   }
   SamplePlots(sample);
-  samples_.push_back(std::move(sample));
+  samples_.Add(std::move(sample));
   PrintNewBoxes();
+}
+
+void cBench::StreamMix(uint32_t device, int peak) {
+  if (renderPath_.empty()) return;
+  const size_t frames = take_.size() / 2;
+  if (device == 0) {
+    wav_[0].Write(take_.data(), frames);
+    return;
+  }
+  // The voice file is only written for a device that played: until it opens its frames are
+  // counted (they are silent), then written as silence ahead of the first sound.
+  if (!wav_[1].IsOpen() && (devicePlayed_[1] || peak > 0) && renderError_.empty()) {
+    if (wav_[1].Open(VoicePath(renderPath_), mixRate_[1], renderError_)) wav_[1].WriteSilence(voiceSilentFrames_);
+  }
+  if (wav_[1].IsOpen()) {
+    wav_[1].Write(take_.data(), frames);
+  } else {
+    voiceSilentFrames_ += frames;
+  }
+}
+
+bool cBench::CloseRender(std::string& written, std::string& error) {
+  written.clear();
+  if (renderPath_.empty()) return true;
+  if (!sys::AudioInspectable()) {
+    error = "--render is not available here: the mix plays on the sound card";
+    return false;
+  }
+  if (!renderError_.empty()) {
+    error = renderError_;
+    return false;
+  }
+  if (!wav_[0].Close(error)) return false;
+  written = renderPath_;
+  if (!devicePlayed_[1]) {
+    if (wav_[1].IsOpen()) wav_[1].Discard();
+    return true;
+  }
+  const std::string voice = VoicePath(renderPath_);
+  if (!wav_[1].IsOpen()) {
+    if (!wav_[1].Open(voice, mixRate_[1], error)) return false;
+    wav_[1].WriteSilence(voiceSilentFrames_);
+  }
+  if (!wav_[1].Close(error)) return false;
+  written += ", " + voice;
+  return true;
+}
+
+void cSampleLog::Add(cSample sample) {
+  // Two samples as one: the later one, with what either showed that a drawing must not lose.
+  auto merge = [](cSample& into, cSample&& later) {
+    for (size_t s = 0; s < later.slots.size() && s < into.slots.size(); ++s) {
+      if (later.slots[s].state == eSlotState::Idle) later.slots[s].state = into.slots[s].state;
+    }
+    for (int d = 0; d < 2; ++d) later.peak[d] = std::max(later.peak[d], into.peak[d]);
+    later.paused = later.paused || into.paused;
+    later.soundOff = later.soundOff || into.soundOff;
+    later.soundIsMuted = later.soundIsMuted || into.soundIsMuted;
+    later.userMuted = later.userMuted || into.userMuted;
+    later.updates += into.updates;
+    into = std::move(later);
+  };
+  if (!samples_.empty() && samples_.back().updates < stride_) {
+    merge(samples_.back(), std::move(sample));
+    return;
+  }
+  samples_.push_back(std::move(sample));
+  if (samples_.size() < kMax) return;
+  size_t kept = 0;
+  for (size_t i = 0; i + 1 < samples_.size(); i += 2) {
+    merge(samples_[i], std::move(samples_[i + 1]));
+    if (kept != i) samples_[kept] = std::move(samples_[i]);
+    ++kept;
+  }
+  if (samples_.size() % 2 != 0) samples_[kept++] = std::move(samples_.back());
+  samples_.resize(kept);
+  stride_ *= 2;
 }
 
 cOutcome cBench::Perform(const cAction& action) {
   cOutcome outcome;
   outcome.text = DescribeAction(action);
   const uint64_t now = host_->NowMs();
-  auto mark = [&](const std::string& text) { marks_.push_back({now, text}); };
+  auto mark = [&](const std::string& text) {
+    if (marks_.size() < kMaxMarks) {
+      marks_.push_back({now, text});
+    } else {
+      ++marksLeftOut_;
+    }
+  };
   switch (action.kind) {
     case eActionKind::Set:
       host_->Set(action.name, action.value);
@@ -610,7 +724,7 @@ cOutcome cBench::Perform(const cAction& action) {
                   now + static_cast<uint64_t>(std::llround(action.overSeconds * 1000.0)));
       }
       // The plot shows the new value from the update of this moment on.
-      if (!samples_.empty() && samples_.back().ms == now) SamplePlots(samples_.back());
+      if (!samples_.Empty() && samples_.Back().ms == now) SamplePlots(samples_.Back());
       mark(outcome.text);
       break;
     case eActionKind::Click: {
@@ -659,7 +773,13 @@ cOutcome cBench::Perform(const cAction& action) {
     case eActionKind::End:
       break;
   }
-  if (outcome.expectation && !outcome.held) failures_.push_back({now, outcome.text});
+  if (outcome.expectation && !outcome.held) {
+    if (failures_.size() < kMaxMarks) {
+      failures_.push_back({now, outcome.text});
+    } else {
+      ++marksLeftOut_;
+    }
+  }
   PrintNewBoxes();
   return outcome;
 }
@@ -722,8 +842,6 @@ std::string cBench::AudioNeverStartedText() const {
   if (!setup_.host.mainWindow) out += "; the host has no simulator window (--no-sim-window)";
   return out + "; no sound played";
 }
-
-const std::vector<int16_t>& cBench::Mix(uint32_t device) const { return mix_[device < 2 ? device : 0]; }
 
 uint32_t cBench::MixRate(uint32_t device) const { return device < 2 ? mixRate_[device] : 0; }
 

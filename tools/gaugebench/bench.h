@@ -16,6 +16,7 @@
 #include "scenario.h"
 #include "sim_vars.h"
 #include "subst_host/host.h"
+#include "wav_stream.h"
 #include "wave_facts.h"
 #include "xml_gauges.h"
 
@@ -74,6 +75,25 @@ struct cSample {
   bool userMuted = false;
   double peak[2] = {0.0, 0.0};  // mix peak of each device since the update before, of full scale
   std::vector<double> plots;    // the value of each plotted simulator variable (NaN: not set)
+  uint32_t updates = 1;         // updates the sample stands for (more once the log is thinned)
+};
+
+// The samples of a run, bounded: one per update up to kMax, then neighbours merged in pairs
+// (the later one's state kept, the peaks the larger of the two, a sound that played in either
+// shown playing), so that a long run keeps as many as a short one. A timeline is no wider.
+class cSampleLog {
+ public:
+  static constexpr size_t kMax = 4096;
+  void Add(cSample sample);
+  const std::vector<cSample>& All() const { return samples_; }
+  bool Empty() const { return samples_.empty(); }
+  cSample& Back() { return samples_.back(); }
+  // Updates each sample stands for: 1 until the log was thinned.
+  uint32_t Stride() const { return stride_; }
+
+ private:
+  std::vector<cSample> samples_;
+  uint32_t stride_ = 1;
 };
 
 // Where the XML gauges of a run came from, for the run header.
@@ -120,8 +140,12 @@ class cBench {
   const cSetup& Setup() const { return setup_; }
   const cConfigView& View() const { return view_; }
   const std::vector<cWaveFacts>& SlotFacts() const { return facts_; }
-  const std::vector<cSample>& Samples() const { return samples_; }
+  const std::vector<cSample>& Samples() const { return samples_.All(); }
+  const cSampleLog& SampleLog() const { return samples_; }
   const std::vector<cActionMark>& Marks() const { return marks_; }
+  // Marks and failed expectations past kMaxMarks are counted, not kept.
+  static constexpr size_t kMaxMarks = 2000;
+  uint64_t MarksLeftOut() const { return marksLeftOut_; }
   const cXmlGauges& Xml() const { return xml_; }
   const cUpdateTiming& Timing() const { return timing_; }
   // The slot's state now, from its buffer (or its command variable where nothing is inspected).
@@ -131,8 +155,11 @@ class cBench {
   const std::vector<cActionMark>& FailedExpectations() const { return failures_; }
   subst_host::cSubstHost& Host() { return *host_; }
   const subst_host::cSubstHost& Host() const { return *host_; }
-  // The captured mix of a device (interleaved 16-bit stereo) and its rate; empty where not captured.
-  const std::vector<int16_t>& Mix(uint32_t device) const;
+  // Before Start: the primary device's mix goes to path as it is made, the voice device's to the
+  // same name with "-voice" before the extension once it played anything.
+  void RenderTo(const std::string& path) { renderPath_ = path; }
+  // After the run: closes the mix files; the files written, or an error.
+  bool CloseRender(std::string& written, std::string& error);
   uint32_t MixRate(uint32_t device) const;
   bool DevicePlayed(uint32_t device) const;
 
@@ -148,6 +175,7 @@ class cBench {
 
  private:
   void AfterUpdate();
+  void StreamMix(uint32_t device, int peak);
   void AddHeard(const int16_t* samples, size_t count);
   void SamplePlots(cSample& sample) const;
   void FindXmlGauges();
@@ -165,14 +193,19 @@ class cBench {
   std::string previousFolder_;
   cConfigView view_;
   std::vector<cWaveFacts> facts_;
-  std::vector<cSample> samples_;
+  cSampleLog samples_;
   std::vector<cActionMark> marks_;
+  uint64_t marksLeftOut_ = 0;
   std::vector<cActionMark> failures_;
   std::vector<std::vector<uint32_t>> bufferSlots_;  // by buffer id: the slots holding it
   std::vector<bool> bufferChecked_;
   std::vector<double> commandsBefore_;  // each slot's command variable as the last update began
-  std::vector<int16_t> mix_[2];
+  std::vector<int16_t> take_;  // one device's frames of one update, as the capture hands them over
   uint32_t mixRate_[2] = {0, 0};
+  std::string renderPath_;
+  cWavStream wav_[2];
+  std::string renderError_;         // a mix file that could not be opened during the run
+  uint64_t voiceSilentFrames_ = 0;  // voice frames before its file opened: every one silent
   cListener listener_;
   bool listening_ = false;
   std::vector<int16_t> heard_;  // the frames of one update as played live: both devices added

@@ -111,6 +111,7 @@ int RunCommand(const cOptions& options) {
               HostVersionText(setup.host).c_str(), setup.rate, setup.realTime ? ", real time" : "");
 
   cBench bench(setup, stdout);
+  if (!render.empty()) bench.RenderTo(render);
   if (!bench.Start(error)) {
     std::fprintf(stderr, "gaugebench: %s\n", error.c_str());
     return kExitUsage;
@@ -168,7 +169,7 @@ int RunCommand(const cOptions& options) {
   int status = failures.empty() ? kExitOk : kExitFailed;
   std::string written;
   if (!render.empty()) {
-    if (WriteMix(bench, render, written, error)) {
+    if (bench.CloseRender(written, error)) {
       std::printf("mix:      %s\n", written.c_str());
     } else {
       std::fprintf(stderr, "gaugebench: %s\n", error.c_str());
