@@ -246,6 +246,7 @@ bool cBench::Start(std::string& error) {
   sys::AudioReset();
   for (uint32_t d = 0; d < 2; ++d) mixRate_[d] = sys::AudioDeviceRate(d);
   if (!renderPath_.empty() && sys::AudioInspectable() && !wav_[0].Open(renderPath_, mixRate_[0], error)) return false;
+  if (!tracePath_.empty() && !trace_.Open(tracePath_, error)) return false;
   if (setup_.listen) {
     std::string note;
     listening_ = listener_.Start(mixRate_[0], note);
@@ -552,7 +553,11 @@ void cBench::AfterUpdate() {
   SamplePlots(sample);
   samples_.Add(std::move(sample));
   PrintNewBoxes();
+  // The change log is written out (or dropped) at once: a run keeps none of it.
+  trace_.Take(*host_, xml_, host_->NowMs());
 }
+
+bool cBench::CloseTrace(std::string& error) { return trace_.Close(error); }
 
 void cBench::StreamMix(uint32_t device, int peak) {
   if (renderPath_.empty()) return;
@@ -773,6 +778,7 @@ cOutcome cBench::Perform(const cAction& action) {
     case eActionKind::End:
       break;
   }
+  trace_.Take(*host_, xml_, now);
   if (outcome.expectation && !outcome.held) {
     if (failures_.size() < kMaxMarks) {
       failures_.push_back({now, outcome.text});
@@ -789,6 +795,7 @@ void cBench::Finish() {
   finished_ = true;
   host_->Stop();
   PrintNewBoxes();
+  trace_.Take(*host_, xml_, host_->NowMs());
   if (listening_) listener_.Stop();
   sys::AudioStop();
 }

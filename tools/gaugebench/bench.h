@@ -16,6 +16,7 @@
 #include "scenario.h"
 #include "sim_vars.h"
 #include "subst_host/host.h"
+#include "trace_stream.h"
 #include "wav_stream.h"
 #include "wave_facts.h"
 #include "xml_gauges.h"
@@ -160,6 +161,11 @@ class cBench {
   void RenderTo(const std::string& path) { renderPath_ = path; }
   // After the run: closes the mix files; the files written, or an error.
   bool CloseRender(std::string& written, std::string& error);
+  // Before Start: every named-variable change and the XML gauges' key events go to path as CSV
+  // as the run goes (time, name, old and new value, who wrote it); after the run, CloseTrace.
+  void TraceTo(const std::string& path) { tracePath_ = path; }
+  bool CloseTrace(std::string& error);
+  const cTraceStream& Trace() const { return trace_; }
   uint32_t MixRate(uint32_t device) const;
   bool DevicePlayed(uint32_t device) const;
 
@@ -203,6 +209,8 @@ class cBench {
   std::vector<int16_t> take_;  // one device's frames of one update, as the capture hands them over
   uint32_t mixRate_[2] = {0, 0};
   std::string renderPath_;
+  std::string tracePath_;
+  cTraceStream trace_;
   cWavStream wav_[2];
   std::string renderError_;         // a mix file that could not be opened during the run
   uint64_t voiceSilentFrames_ = 0;  // voice frames before its file opened: every one silent

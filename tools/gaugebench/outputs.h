@@ -1,5 +1,5 @@
-// The files a run writes: the variable changes as CSV, the timeline as SVG (the mix streams
-// through cBench::RenderTo).
+// The files a run writes after it: the timeline as SVG (the mix and the trace stream through
+// cBench::RenderTo and cBench::TraceTo).
 #pragma once
 
 #include <string>
@@ -7,9 +7,6 @@
 #include "bench.h"
 
 namespace bench {
-
-// Every named-variable change: time, name, old and new value, and who wrote it.
-bool WriteTrace(const cBench& bench, const std::string& path, std::string& error);
 
 // One row per sound slot (state and volume over time), the mix envelope and the event markers.
 bool WriteTimeline(const cBench& bench, const std::string& path, std::string& error);

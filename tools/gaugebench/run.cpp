@@ -112,6 +112,7 @@ int RunCommand(const cOptions& options) {
 
   cBench bench(setup, stdout);
   if (!render.empty()) bench.RenderTo(render);
+  if (!trace.empty()) bench.TraceTo(trace);
   if (!bench.Start(error)) {
     std::fprintf(stderr, "gaugebench: %s\n", error.c_str());
     return kExitUsage;
@@ -160,6 +161,11 @@ int RunCommand(const cOptions& options) {
     const double module = static_cast<double>(bench.Timing().moduleNs) / updates / 1000.0;
     std::printf("timing: %.3f us of wall time per update in the XML gauges, %.3f us in the module's update (%.3fx)\n",
                 xml, module, module > 0.0 ? xml / module : 0.0);
+    // What the run kept for after it: bounded whatever its length.
+    std::printf("kept: %zu timeline samples of %u update%s each, %zu action marks (%llu left out), %zu key events held for the trace, %zu host changes unwritten; trace rows %llu\n",
+                bench.Samples().size(), bench.SampleLog().Stride(), bench.SampleLog().Stride() == 1 ? "" : "s",
+                bench.Marks().size() + bench.FailedExpectations().size(), static_cast<unsigned long long>(bench.MarksLeftOut()),
+                bench.Trace().HeldKeys(), bench.Host().Changes().size(), static_cast<unsigned long long>(bench.Trace().Rows()));
   }
   if (bench.Xml().Count() > 0 || !lint.empty()) {
     std::printf("xml lint: %zu finding%s\n", lint.size(), lint.size() == 1 ? "" : "s");
@@ -177,7 +183,7 @@ int RunCommand(const cOptions& options) {
     }
   }
   if (!trace.empty()) {
-    if (WriteTrace(bench, trace, error)) {
+    if (bench.CloseTrace(error)) {
       std::printf("trace:    %s\n", trace.c_str());
     } else {
       std::fprintf(stderr, "gaugebench: %s\n", error.c_str());

@@ -69,6 +69,10 @@ class cXmlGauges {
   // the gauge (in Names()). In the order of the log.
   const std::vector<std::pair<size_t, size_t>>& ChangeWriters() const;
   const std::vector<cXmlKey>& Keys() const;
+  // Forgets the change writers and keys (with the host's change log, once the trace took them).
+  void ForgetRecords();
+  // Key events the gauges sent in the whole run.
+  uint64_t KeyCount() const;
 
   // What the gauges' scripts name, against what the module reads (check).
   std::vector<cFinding> StaticLint(const cConfigView& view, const subst_host::cSubstHost& host) const;
