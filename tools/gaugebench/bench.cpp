@@ -589,20 +589,26 @@ bool cBench::CloseRender(std::string& written, std::string& error) {
     error = renderError_;
     return false;
   }
-  if (!wav_[0].Close(error)) return false;
+  // Both files are closed whatever the other's fate; the first problem is said.
+  const bool primary = wav_[0].Close(error);
   written = renderPath_;
   if (!devicePlayed_[1]) {
     if (wav_[1].IsOpen()) wav_[1].Discard();
-    return true;
+    return primary;
   }
   const std::string voice = VoicePath(renderPath_);
+  std::string voiceError;
   if (!wav_[1].IsOpen()) {
-    if (!wav_[1].Open(voice, mixRate_[1], error)) return false;
+    if (!wav_[1].Open(voice, mixRate_[1], voiceError)) {
+      if (primary) error = voiceError;
+      return false;
+    }
     wav_[1].WriteSilence(voiceSilentFrames_);
   }
-  if (!wav_[1].Close(error)) return false;
+  const bool voiceOk = wav_[1].Close(voiceError);
   written += ", " + voice;
-  return true;
+  if (primary && !voiceOk) error = voiceError;
+  return primary && voiceOk;
 }
 
 void cSampleLog::Add(cSample sample) {
@@ -636,148 +642,158 @@ void cSampleLog::Add(cSample sample) {
   stride_ *= 2;
 }
 
+void cBench::Mark(uint64_t ms, const std::string& text) {
+  if (marks_.size() < kMaxMarks) {
+    marks_.push_back({ms, text});
+  } else {
+    ++marksLeftOut_;
+  }
+}
+
+void cBench::PerformSet(const cAction& action, cOutcome& outcome) {
+  host_->Set(action.name, action.value);
+  Mark(host_->NowMs(), outcome.text);
+}
+
+void cBench::PerformExpect(const cAction& action, cOutcome& outcome) {
+  outcome.expectation = true;
+  const bool present = host_->Has(action.name);
+  const double actual = host_->Get(action.name);
+  outcome.held = present && SameNumber(actual, action.value, action.tolerance);
+  if (!outcome.held) {
+    outcome.text = action.name + ": expected " + NumberText(action.value) +
+                   (action.tolerance > 0 ? " +-" + NumberText(action.tolerance) : "") + ", actual " +
+                   (present ? NumberText(actual) : "no such variable");
+  }
+}
+
+void cBench::PerformKey(const cAction& action, cOutcome& outcome) {
+  host_->SendKeyEvent(action.key, action.parameter);
+  Mark(host_->NowMs(), outcome.text);
+}
+
+void cBench::PerformPause(const cAction& action, cOutcome& outcome) {
+  paused_ = action.on;
+  // The simulator's clock stops, which stops host variable 604; with the link up the module
+  // hears the "Pause" event instead.
+  host_->SetPaused(action.on);
+  if (LinkUp()) PostSimEvent("Pause", action.on ? 1u : 0u);
+  Mark(host_->NowMs(), outcome.text);
+}
+
+void cBench::PerformSound(const cAction& action, cOutcome& outcome) {
+  soundOff_ = !action.on;
+  if (LinkUp()) {
+    PostSimEvent("Sound", action.on ? 1u : 0u);
+  } else {
+    host_->SendKeyEvent(action.on ? kKeySoundOn : kKeySoundOff, 0);
+  }
+  auto setSound = reinterpret_cast<SetSoundFn>(LibrarySymbol(setup_.globalDllLibrary, "globaldll_subst_set_sound"));
+  if (setSound != nullptr) setSound(action.on ? 1u : 0u);
+  Mark(host_->NowMs(), outcome.text);
+}
+
+void cBench::PerformSimEvent(const cAction& action, cOutcome& outcome) {
+  const char* name = action.kind == eActionKind::SimStart  ? "SimStart"
+                     : action.kind == eActionKind::SimStop ? "SimStop"
+                                                           : "View";
+  if (!LinkUp()) outcome.text += " (no SimConnect link: the module does not hear it)";
+  PostSimEvent(name, action.kind == eActionKind::View ? action.parameter : 0u);
+  Mark(host_->NowMs(), outcome.text);
+}
+
+void cBench::PerformExpectMessage(const cAction& action, cOutcome& outcome) {
+  outcome.expectation = true;
+  outcome.held = false;
+  const uint64_t now = host_->NowMs();
+  for (const subst_host::cMessageBox& box : host_->MessageBoxes()) {
+    if (box.timeMs <= now && box.text.find(action.text) != std::string::npos) outcome.held = true;
+  }
+  if (!outcome.held) outcome.text = "no message box so far says \"" + action.text + "\"";
+}
+
+void cBench::PerformDevice(const cAction& action, cOutcome& outcome) {
+  const bool done = action.kind == eActionKind::DeviceLost   ? sys::AudioLoseBuffers(action.device)
+                    : action.kind == eActionKind::DeviceBack ? sys::AudioDeviceBack()
+                                                             : sys::AudioFailStep(action.step, action.code, action.times);
+  if (!done) outcome.text += " (real DirectSound plays here: device faults need the software DirectSound)";
+  Mark(host_->NowMs(), outcome.text);
+}
+
+void cBench::PerformSim(const cAction& action, cOutcome& outcome) {
+  const uint64_t now = host_->NowMs();
+  if (action.kind == eActionKind::Sim) {
+    sim_.Set(action.name, action.value, action.unit);
+  } else {
+    sim_.Ramp(action.name, action.value, action.to, action.unit, now,
+              now + static_cast<uint64_t>(std::llround(action.overSeconds * 1000.0)));
+  }
+  // The plot shows the new value from the update of this moment on.
+  if (!samples_.Empty() && samples_.Back().ms == now) SamplePlots(samples_.Back());
+  Mark(now, outcome.text);
+}
+
+void cBench::PerformClick(const cAction& action, cOutcome& outcome) {
+  cXmlWorld world = World();
+  std::string problem;
+  if (!xml_.Click(world, action.name, action.text, problem)) {
+    // A click that finds nothing to run is a broken scenario: it fails like an expectation.
+    outcome.expectation = true;
+    outcome.held = false;
+    outcome.text = DescribeAction(action) + ": " + problem;
+  }
+  Mark(host_->NowMs(), DescribeAction(action));
+}
+
+void cBench::PerformExpectSound(const cAction& action, cOutcome& outcome) {
+  outcome.expectation = true;
+  const int32_t index = SlotByName(action.text);
+  if (index < 0) {
+    outcome.held = false;
+    outcome.text = "expect-sound: no slot \"" + action.text + "\" (a slot number or a command variable)";
+    return;
+  }
+  const cSlotSample slot = SlotNow(static_cast<size_t>(index));
+  const eSlotState wanted = action.sound == eSoundState::Idle   ? eSlotState::Idle
+                            : action.sound == eSoundState::Once ? eSlotState::Once
+                                                                : eSlotState::Looping;
+  std::string why;
+  if (slot.state != wanted) why = std::string("is ") + SlotStateName(slot.state);
+  if (why.empty() && (action.volume || action.frequency) && !slot.hasBuffer) why = "has no buffer";
+  if (why.empty() && action.volume && !SameNumber(slot.volume, *action.volume, action.volumeTolerance)) {
+    why = "has volume " + std::to_string(slot.volume);
+  }
+  if (why.empty() && action.frequency && !SameNumber(slot.frequency, *action.frequency, action.frequencyTolerance)) {
+    why = "plays at " + std::to_string(slot.frequency) + " Hz";
+  }
+  outcome.held = why.empty();
+  if (!outcome.held) {
+    const cSlotView& v = view_.slots[static_cast<size_t>(index)];
+    std::string expected = SoundStateName(action.sound);
+    if (action.volume) expected += ", volume " + NumberText(*action.volume);
+    if (action.frequency) expected += ", " + NumberText(*action.frequency) + " Hz";
+    outcome.text = "slot " + v.number + " (" + v.commandVar + "): expected " + expected + ", but it " + why;
+  }
+}
+
+void cBench::PerformEnd(const cAction&, cOutcome&) {}
+
 cOutcome cBench::Perform(const cAction& action) {
+  // What each kind of action does, in the order of eActionKind.
+  using tPerform = void (cBench::*)(const cAction&, cOutcome&);
+  static constexpr tPerform kPerform[] = {
+      &cBench::PerformSet,        &cBench::PerformExpect,      &cBench::PerformKey,
+      &cBench::PerformPause,      &cBench::PerformSound,       &cBench::PerformSimEvent,
+      &cBench::PerformSimEvent,   &cBench::PerformSimEvent,    &cBench::PerformExpectMessage,
+      &cBench::PerformSim,        &cBench::PerformSim,         &cBench::PerformClick,
+      &cBench::PerformExpectSound, &cBench::PerformDevice,     &cBench::PerformDevice,
+      &cBench::PerformDevice,     &cBench::PerformEnd,
+  };
+  static_assert(sizeof kPerform / sizeof kPerform[0] == static_cast<size_t>(eActionKind::End) + 1);
   cOutcome outcome;
   outcome.text = DescribeAction(action);
   const uint64_t now = host_->NowMs();
-  auto mark = [&](const std::string& text) {
-    if (marks_.size() < kMaxMarks) {
-      marks_.push_back({now, text});
-    } else {
-      ++marksLeftOut_;
-    }
-  };
-  switch (action.kind) {
-    case eActionKind::Set:
-      host_->Set(action.name, action.value);
-      mark(outcome.text);
-      break;
-    case eActionKind::Expect: {
-      outcome.expectation = true;
-      const bool present = host_->Has(action.name);
-      const double actual = host_->Get(action.name);
-      outcome.held = present && SameNumber(actual, action.value, action.tolerance);
-      if (!outcome.held) {
-        outcome.text = action.name + ": expected " + NumberText(action.value) +
-                       (action.tolerance > 0 ? " +-" + NumberText(action.tolerance) : "") + ", actual " +
-                       (present ? NumberText(actual) : "no such variable");
-      }
-      break;
-    }
-    case eActionKind::Key:
-      host_->SendKeyEvent(action.key, action.parameter);
-      mark(outcome.text);
-      break;
-    case eActionKind::Pause:
-      paused_ = action.on;
-      // The simulator's clock stops, which stops host variable 604; with the link up the
-      // module hears the "Pause" event instead.
-      host_->SetPaused(action.on);
-      if (LinkUp()) PostSimEvent("Pause", action.on ? 1u : 0u);
-      mark(outcome.text);
-      break;
-    case eActionKind::Sound: {
-      soundOff_ = !action.on;
-      if (LinkUp()) {
-        PostSimEvent("Sound", action.on ? 1u : 0u);
-      } else {
-        host_->SendKeyEvent(action.on ? kKeySoundOn : kKeySoundOff, 0);
-      }
-      auto setSound = reinterpret_cast<SetSoundFn>(LibrarySymbol(setup_.globalDllLibrary, "globaldll_subst_set_sound"));
-      if (setSound != nullptr) setSound(action.on ? 1u : 0u);
-      mark(outcome.text);
-      break;
-    }
-    case eActionKind::SimStart:
-    case eActionKind::SimStop:
-    case eActionKind::View: {
-      const char* name = action.kind == eActionKind::SimStart  ? "SimStart"
-                         : action.kind == eActionKind::SimStop ? "SimStop"
-                                                               : "View";
-      if (!LinkUp()) {
-        outcome.text += " (no SimConnect link: the module does not hear it)";
-      }
-      PostSimEvent(name, action.kind == eActionKind::View ? action.parameter : 0u);
-      mark(outcome.text);
-      break;
-    }
-    case eActionKind::ExpectMessage: {
-      outcome.expectation = true;
-      outcome.held = false;
-      for (const subst_host::cMessageBox& box : host_->MessageBoxes()) {
-        if (box.timeMs <= now && box.text.find(action.text) != std::string::npos) outcome.held = true;
-      }
-      if (!outcome.held) outcome.text = "no message box so far says \"" + action.text + "\"";
-      break;
-    }
-    case eActionKind::DeviceLost:
-    case eActionKind::DeviceBack:
-    case eActionKind::DeviceFail: {
-      const bool done = action.kind == eActionKind::DeviceLost   ? sys::AudioLoseBuffers(action.device)
-                        : action.kind == eActionKind::DeviceBack ? sys::AudioDeviceBack()
-                                                                 : sys::AudioFailStep(action.step, action.code, action.times);
-      if (!done) outcome.text += " (real DirectSound plays here: device faults need the software DirectSound)";
-      mark(outcome.text);
-      break;
-    }
-    case eActionKind::Sim:
-    case eActionKind::Ramp:
-      if (action.kind == eActionKind::Sim) {
-        sim_.Set(action.name, action.value, action.unit);
-      } else {
-        sim_.Ramp(action.name, action.value, action.to, action.unit, now,
-                  now + static_cast<uint64_t>(std::llround(action.overSeconds * 1000.0)));
-      }
-      // The plot shows the new value from the update of this moment on.
-      if (!samples_.Empty() && samples_.Back().ms == now) SamplePlots(samples_.Back());
-      mark(outcome.text);
-      break;
-    case eActionKind::Click: {
-      cXmlWorld world = World();
-      std::string problem;
-      if (!xml_.Click(world, action.name, action.text, problem)) {
-        // A click that finds nothing to run is a broken scenario: it fails like an expectation.
-        outcome.expectation = true;
-        outcome.held = false;
-        outcome.text = DescribeAction(action) + ": " + problem;
-      }
-      mark(DescribeAction(action));
-      break;
-    }
-    case eActionKind::ExpectSound: {
-      outcome.expectation = true;
-      const int32_t index = SlotByName(action.text);
-      if (index < 0) {
-        outcome.held = false;
-        outcome.text = "expect-sound: no slot \"" + action.text + "\" (a slot number or a command variable)";
-        break;
-      }
-      const cSlotSample slot = SlotNow(static_cast<size_t>(index));
-      const eSlotState wanted = action.sound == eSoundState::Idle   ? eSlotState::Idle
-                                : action.sound == eSoundState::Once ? eSlotState::Once
-                                                                    : eSlotState::Looping;
-      std::string why;
-      if (slot.state != wanted) why = std::string("is ") + SlotStateName(slot.state);
-      if (why.empty() && (action.volume || action.frequency) && !slot.hasBuffer) why = "has no buffer";
-      if (why.empty() && action.volume && !SameNumber(slot.volume, *action.volume, action.volumeTolerance)) {
-        why = "has volume " + std::to_string(slot.volume);
-      }
-      if (why.empty() && action.frequency && !SameNumber(slot.frequency, *action.frequency, action.frequencyTolerance)) {
-        why = "plays at " + std::to_string(slot.frequency) + " Hz";
-      }
-      outcome.held = why.empty();
-      if (!outcome.held) {
-        const cSlotView& v = view_.slots[static_cast<size_t>(index)];
-        std::string expected = SoundStateName(action.sound);
-        if (action.volume) expected += ", volume " + NumberText(*action.volume);
-        if (action.frequency) expected += ", " + NumberText(*action.frequency) + " Hz";
-        outcome.text = "slot " + v.number + " (" + v.commandVar + "): expected " + expected + ", but it " + why;
-      }
-      break;
-    }
-    case eActionKind::End:
-      break;
-  }
+  (this->*kPerform[static_cast<size_t>(action.kind)])(action, outcome);
   trace_.Take(*host_, xml_, now);
   if (outcome.expectation && !outcome.held) {
     if (failures_.size() < kMaxMarks) {

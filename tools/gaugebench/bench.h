@@ -180,6 +180,20 @@ class cBench {
   std::string XmlText(bool withFindings) const;
 
  private:
+  // The actions, one per kind (Perform's table picks them).
+  void PerformSet(const cAction& action, cOutcome& outcome);
+  void PerformExpect(const cAction& action, cOutcome& outcome);
+  void PerformKey(const cAction& action, cOutcome& outcome);
+  void PerformPause(const cAction& action, cOutcome& outcome);
+  void PerformSound(const cAction& action, cOutcome& outcome);
+  void PerformSimEvent(const cAction& action, cOutcome& outcome);  // simstart, simstop, view
+  void PerformExpectMessage(const cAction& action, cOutcome& outcome);
+  void PerformDevice(const cAction& action, cOutcome& outcome);  // device lost, back, fail
+  void PerformSim(const cAction& action, cOutcome& outcome);     // sim, ramp
+  void PerformClick(const cAction& action, cOutcome& outcome);
+  void PerformExpectSound(const cAction& action, cOutcome& outcome);
+  void PerformEnd(const cAction& action, cOutcome& outcome);
+  void Mark(uint64_t ms, const std::string& text);
   void AfterUpdate();
   void StreamMix(uint32_t device, int peak);
   void AddHeard(const int16_t* samples, size_t count);
