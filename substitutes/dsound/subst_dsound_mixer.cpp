@@ -269,11 +269,36 @@ void MixBuffer(cBuffer& b, uint32_t outputRate, float* mix, size_t n, float* sou
   }
 }
 
-int16_t ToSample(float v) {
-  const float scaled = std::nearbyint(v * 32768.0f);
-  if (scaled >= 32767.0) return 32767;
-  if (scaled <= -32768.0) return -32768;
-  return static_cast<int16_t>(scaled);
+// One mix sample at 16 bits: clamped to full scale, rounded to nearest with ties to even (NaN
+// gives 0).
+inline int16_t ToSample(float v) {
+  float x = v * 32768.0f;
+  if (!(x >= -32768.0f)) x = x != x ? 0.0f : -32768.0f;
+  if (x > 32767.0f) x = 32767.0f;
+  // Adding and taking away 1.5 * 2^23 leaves the nearest whole number, ties to even.
+  x = (x + 12582912.0f) - 12582912.0f;
+  return static_cast<int16_t>(x);
+}
+
+// The mix to 16-bit samples, as ToSample gives each, eight at a time: clamped in float,
+// converted with the processor's rounding (to nearest, ties to even), packed.
+void ToSamples(const float* mix, int16_t* out, size_t count) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128 scale = _mm_set1_ps(32768.0f);
+  const __m128 low = _mm_set1_ps(-32768.0f);
+  const __m128 high = _mm_set1_ps(32767.0f);
+  for (; i + 8 <= count; i += 8) {
+    __m128 a = _mm_mul_ps(_mm_loadu_ps(mix + i), scale);
+    __m128 b = _mm_mul_ps(_mm_loadu_ps(mix + i + 4), scale);
+    a = _mm_and_ps(a, _mm_cmpord_ps(a, a));
+    b = _mm_and_ps(b, _mm_cmpord_ps(b, b));
+    a = _mm_min_ps(_mm_max_ps(a, low), high);
+    b = _mm_min_ps(_mm_max_ps(b, low), high);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(_mm_cvtps_epi32(a), _mm_cvtps_epi32(b)));
+  }
+#endif
+  for (; i < count; ++i) out[i] = ToSample(mix[i]);
 }
 
 void PutLe(uint8_t* p, uint32_t v, int bytes) {
@@ -365,13 +390,18 @@ void RenderDevice(cState& state, uint32_t deviceIndex, uint64_t ms) {
   }
   float* mix = d.mix.data();
   int16_t* out = d.out.data();
+  // A device with nothing playing delivers silence without mixing it.
+  if (d.active.empty()) std::fill(out, out + 2 * std::min<uint64_t>(count, kMixChunkFrames), int16_t{0});
   while (count > 0) {
     const size_t n = count < kMixChunkFrames ? static_cast<size_t>(count) : kMixChunkFrames;
-    std::fill(mix, mix + 2 * n, 0.0f);
-    for (cBuffer* b : d.active) {
-      if (b->playing) MixBuffer(*b, d.outputRate, mix, n, d.source.data());
+    if (!d.active.empty()) {
+      std::fill(mix, mix + 2 * n, 0.0f);
+      for (cBuffer* b : d.active) {
+        if (b->playing) MixBuffer(*b, d.outputRate, mix, n, d.source.data());
+      }
+      // Nobody hears the samples: the buffers' cursors moved, that is all that was needed.
+      if (wanted) ToSamples(mix, out, 2 * n);
     }
-    for (size_t i = 0; i < 2 * n; ++i) out[i] = ToSample(mix[i]);
     if (wanted) Deliver(d, out, n);
     d.renderedFrames += n;
     count -= n;

@@ -336,6 +336,11 @@ void cSubstHost::ClearRecords() {
   calls_ = cHostCalls{};
 }
 
+void cSubstHost::ForgetChanges() {
+  changes_.clear();
+  keyEvents_.clear();
+}
+
 int32_t cSubstHost::Create(const std::string& name) {
   variables_.push_back({name, 0.0});
   auto id = static_cast<int32_t>(variables_.size());

@@ -7,11 +7,16 @@
 #include <chrono>
 #include <cinttypes>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
+#include "outputs.h"
 #include "text.h"
 
 namespace bench {
@@ -242,6 +247,8 @@ bool cBench::Start(std::string& error) {
   }
   sys::AudioReset();
   for (uint32_t d = 0; d < 2; ++d) mixRate_[d] = sys::AudioDeviceRate(d);
+  if (!renderPath_.empty() && sys::AudioInspectable() && !wav_[0].Open(renderPath_, mixRate_[0], error)) return false;
+  if (!tracePath_.empty() && !trace_.Open(tracePath_, error)) return false;
   if (setup_.listen) {
     std::string note;
     listening_ = listener_.Start(mixRate_[0], note);
@@ -510,6 +517,32 @@ void cBench::SamplePlots(cSample& sample) const {
   }
 }
 
+// The largest magnitude of the samples, of 32768.
+int PeakOf(const int16_t* samples, size_t count) {
+  int high = 0, low = 0;
+  size_t i = 0;
+#if defined(__SSE2__)
+  __m128i vHigh = _mm_setzero_si128(), vLow = _mm_setzero_si128();
+  for (; i + 8 <= count; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i));
+    vHigh = _mm_max_epi16(vHigh, v);
+    vLow = _mm_min_epi16(vLow, v);
+  }
+  alignas(16) int16_t h[8], l[8];
+  _mm_store_si128(reinterpret_cast<__m128i*>(h), vHigh);
+  _mm_store_si128(reinterpret_cast<__m128i*>(l), vLow);
+  for (int k = 0; k < 8; ++k) {
+    high = std::max<int>(high, h[k]);
+    low = std::min<int>(low, l[k]);
+  }
+#endif
+  for (; i < count; ++i) {
+    high = std::max<int>(high, samples[i]);
+    low = std::min<int>(low, samples[i]);
+  }
+  return std::max(high, -low);
+}
+
 // Adds a device's new samples into what is played live; the headset's mix joins the speakers'.
 void cBench::AddHeard(const int16_t* samples, size_t count) {
   if (heard_.size() < count) heard_.resize(count, 0);
@@ -519,6 +552,7 @@ void cBench::AddHeard(const int16_t* samples, size_t count) {
 }
 
 void cBench::AfterUpdate() {
+  if (audioStarted_ == 0) audioStarted_ = sys::AudioStarted(audioStep_);
   cSample sample;
   sample.ms = host_->NowMs();
   sample.paused = paused_;
@@ -534,18 +568,20 @@ void cBench::AfterUpdate() {
     }
     heard_.clear();
     for (uint32_t d = 0; d < 2 && d < sys::AudioDeviceCount(); ++d) {
-      const size_t before = mix_[d].size();
-      sys::AudioTake(d, mix_[d]);
-      int peak = 0;
-      for (size_t i = before; i < mix_[d].size(); ++i) peak = std::max(peak, std::abs(static_cast<int>(mix_[d][i])));
+      take_.clear();
+      sys::AudioTake(d, take_);
+      const int peak = PeakOf(take_.data(), take_.size());
       sample.peak[d] = peak / 32768.0;
-      if (listening_) AddHeard(mix_[d].data() + before, mix_[d].size() - before);
+      if (listening_) AddHeard(take_.data(), take_.size());
+      StreamMix(d, peak);
     }
     if (listening_) listener_.Feed(heard_.data(), heard_.size() / 2);
   }
   SamplePlots(sample);
-  samples_.push_back(std::move(sample));
+  samples_.Add(std::move(sample));
   PrintNewBoxes();
+  // The change log is written out (or dropped) at once: a run keeps none of it.
+  trace_.Take(*host_, xml_, host_->NowMs());
 }
 
 std::string cBench::ActionWhere(const cAction& action) const {
@@ -553,145 +589,253 @@ std::string cBench::ActionWhere(const cAction& action) const {
   return (setup_.scenarioFile.empty() ? std::string("scenario") : setup_.scenarioFile) + ":" + std::to_string(action.line);
 }
 
+bool cBench::CloseTrace(std::string& error) { return trace_.Close(error); }
+
+void cBench::StreamMix(uint32_t device, int peak) {
+  if (renderPath_.empty()) return;
+  const size_t frames = take_.size() / 2;
+  if (device == 0) {
+    wav_[0].Write(take_.data(), frames);
+    return;
+  }
+  // The voice file is only written for a device that played: until it opens its frames are
+  // counted (they are silent), then written as silence ahead of the first sound.
+  if (!wav_[1].IsOpen() && (devicePlayed_[1] || peak > 0) && renderError_.empty()) {
+    if (wav_[1].Open(VoicePath(renderPath_), mixRate_[1], renderError_)) wav_[1].WriteSilence(voiceSilentFrames_);
+  }
+  if (wav_[1].IsOpen()) {
+    wav_[1].Write(take_.data(), frames);
+  } else {
+    voiceSilentFrames_ += frames;
+  }
+}
+
+bool cBench::CloseRender(std::string& written, std::string& error) {
+  written.clear();
+  if (renderPath_.empty()) return true;
+  if (!sys::AudioInspectable()) {
+    error = "--render is not available here: the mix plays on the sound card";
+    return false;
+  }
+  if (!renderError_.empty()) {
+    error = renderError_;
+    return false;
+  }
+  // Both files are closed whatever the other's fate; the first problem is said.
+  const bool primary = wav_[0].Close(error);
+  written = renderPath_;
+  if (!devicePlayed_[1]) {
+    if (wav_[1].IsOpen()) wav_[1].Discard();
+    return primary;
+  }
+  const std::string voice = VoicePath(renderPath_);
+  std::string voiceError;
+  if (!wav_[1].IsOpen()) {
+    if (!wav_[1].Open(voice, mixRate_[1], voiceError)) {
+      if (primary) error = voiceError;
+      return false;
+    }
+    wav_[1].WriteSilence(voiceSilentFrames_);
+  }
+  const bool voiceOk = wav_[1].Close(voiceError);
+  written += ", " + voice;
+  if (primary && !voiceOk) error = voiceError;
+  return primary && voiceOk;
+}
+
+void cSampleLog::Add(cSample sample) {
+  // Two samples as one: the later one, with what either showed that a drawing must not lose.
+  auto merge = [](cSample& into, cSample&& later) {
+    for (size_t s = 0; s < later.slots.size() && s < into.slots.size(); ++s) {
+      if (later.slots[s].state == eSlotState::Idle) later.slots[s].state = into.slots[s].state;
+    }
+    for (int d = 0; d < 2; ++d) later.peak[d] = std::max(later.peak[d], into.peak[d]);
+    later.paused = later.paused || into.paused;
+    later.soundOff = later.soundOff || into.soundOff;
+    later.soundIsMuted = later.soundIsMuted || into.soundIsMuted;
+    later.userMuted = later.userMuted || into.userMuted;
+    later.updates += into.updates;
+    into = std::move(later);
+  };
+  if (!samples_.empty() && samples_.back().updates < stride_) {
+    merge(samples_.back(), std::move(sample));
+    return;
+  }
+  samples_.push_back(std::move(sample));
+  if (samples_.size() < kMax) return;
+  size_t kept = 0;
+  for (size_t i = 0; i + 1 < samples_.size(); i += 2) {
+    merge(samples_[i], std::move(samples_[i + 1]));
+    if (kept != i) samples_[kept] = std::move(samples_[i]);
+    ++kept;
+  }
+  if (samples_.size() % 2 != 0) samples_[kept++] = std::move(samples_.back());
+  samples_.resize(kept);
+  stride_ *= 2;
+}
+
+void cBench::Mark(uint64_t ms, const std::string& text) {
+  if (marks_.size() < kMaxMarks) {
+    marks_.push_back({ms, text});
+  } else {
+    ++marksLeftOut_;
+  }
+}
+
+void cBench::PerformSet(const cAction& action, cOutcome& outcome) {
+  host_->Set(action.name, action.value);
+  xml_.NoteScenarioName('L', action.name, ActionWhere(action));
+  Mark(host_->NowMs(), outcome.text);
+}
+
+void cBench::PerformExpect(const cAction& action, cOutcome& outcome) {
+  outcome.expectation = true;
+  const bool present = host_->Has(action.name);
+  const double actual = host_->Get(action.name);
+  outcome.held = present && SameNumber(actual, action.value, action.tolerance);
+  if (!outcome.held) {
+    outcome.text = action.name + ": expected " + NumberText(action.value) +
+                   (action.tolerance > 0 ? " +-" + NumberText(action.tolerance) : "") + ", actual " +
+                   (present ? NumberText(actual) : "no such variable");
+  }
+}
+
+void cBench::PerformKey(const cAction& action, cOutcome& outcome) {
+  host_->SendKeyEvent(action.key, action.parameter);
+  Mark(host_->NowMs(), outcome.text);
+}
+
+void cBench::PerformPause(const cAction& action, cOutcome& outcome) {
+  paused_ = action.on;
+  // The simulator's clock stops, which stops host variable 604; with the link up the module
+  // hears the "Pause" event instead.
+  host_->SetPaused(action.on);
+  if (LinkUp()) PostSimEvent("Pause", action.on ? 1u : 0u);
+  Mark(host_->NowMs(), outcome.text);
+}
+
+void cBench::PerformSound(const cAction& action, cOutcome& outcome) {
+  soundOff_ = !action.on;
+  if (LinkUp()) {
+    PostSimEvent("Sound", action.on ? 1u : 0u);
+  } else {
+    host_->SendKeyEvent(action.on ? kKeySoundOn : kKeySoundOff, 0);
+  }
+  auto setSound = reinterpret_cast<SetSoundFn>(LibrarySymbol(setup_.globalDllLibrary, "globaldll_subst_set_sound"));
+  if (setSound != nullptr) setSound(action.on ? 1u : 0u);
+  Mark(host_->NowMs(), outcome.text);
+}
+
+void cBench::PerformSimEvent(const cAction& action, cOutcome& outcome) {
+  const char* name = action.kind == eActionKind::SimStart  ? "SimStart"
+                     : action.kind == eActionKind::SimStop ? "SimStop"
+                                                           : "View";
+  if (!LinkUp()) outcome.text += " (no SimConnect link: the module does not hear it)";
+  PostSimEvent(name, action.kind == eActionKind::View ? action.parameter : 0u);
+  Mark(host_->NowMs(), outcome.text);
+}
+
+void cBench::PerformExpectMessage(const cAction& action, cOutcome& outcome) {
+  outcome.expectation = true;
+  outcome.held = false;
+  const uint64_t now = host_->NowMs();
+  for (const subst_host::cMessageBox& box : host_->MessageBoxes()) {
+    if (box.timeMs <= now && box.text.find(action.text) != std::string::npos) outcome.held = true;
+  }
+  if (!outcome.held) outcome.text = "no message box so far says \"" + action.text + "\"";
+}
+
+void cBench::PerformDevice(const cAction& action, cOutcome& outcome) {
+  const bool done = action.kind == eActionKind::DeviceLost   ? sys::AudioLoseBuffers(action.device)
+                    : action.kind == eActionKind::DeviceBack ? sys::AudioDeviceBack()
+                                                             : sys::AudioFailStep(action.step, action.code, action.times);
+  if (!done) outcome.text += " (real DirectSound plays here: device faults need the software DirectSound)";
+  Mark(host_->NowMs(), outcome.text);
+}
+
+void cBench::PerformSim(const cAction& action, cOutcome& outcome) {
+  const uint64_t now = host_->NowMs();
+  xml_.NoteScenarioName('A', action.name, ActionWhere(action));
+  if (action.kind == eActionKind::Sim) {
+    sim_.Set(action.name, action.value, action.unit);
+  } else {
+    sim_.Ramp(action.name, action.value, action.to, action.unit, now,
+              now + static_cast<uint64_t>(std::llround(action.overSeconds * 1000.0)));
+  }
+  // The plot shows the new value from the update of this moment on.
+  if (!samples_.Empty() && samples_.Back().ms == now) SamplePlots(samples_.Back());
+  Mark(now, outcome.text);
+}
+
+void cBench::PerformClick(const cAction& action, cOutcome& outcome) {
+  cXmlWorld world = World();
+  std::string problem;
+  if (!xml_.Click(world, action.name, action.text, problem)) {
+    // A click that finds nothing to run is a broken scenario: it fails like an expectation.
+    outcome.expectation = true;
+    outcome.held = false;
+    outcome.text = DescribeAction(action) + ": " + problem;
+  }
+  Mark(host_->NowMs(), DescribeAction(action));
+}
+
+void cBench::PerformExpectSound(const cAction& action, cOutcome& outcome) {
+  outcome.expectation = true;
+  const int32_t index = SlotByName(action.text);
+  if (index < 0) {
+    outcome.held = false;
+    outcome.text = "expect-sound: no slot \"" + action.text + "\" (a slot number or a command variable)";
+    return;
+  }
+  const cSlotSample slot = SlotNow(static_cast<size_t>(index));
+  const eSlotState wanted = action.sound == eSoundState::Idle   ? eSlotState::Idle
+                            : action.sound == eSoundState::Once ? eSlotState::Once
+                                                                : eSlotState::Looping;
+  std::string why;
+  if (slot.state != wanted) why = std::string("is ") + SlotStateName(slot.state);
+  if (why.empty() && (action.volume || action.frequency) && !slot.hasBuffer) why = "has no buffer";
+  if (why.empty() && action.volume && !SameNumber(slot.volume, *action.volume, action.volumeTolerance)) {
+    why = "has volume " + std::to_string(slot.volume);
+  }
+  if (why.empty() && action.frequency && !SameNumber(slot.frequency, *action.frequency, action.frequencyTolerance)) {
+    why = "plays at " + std::to_string(slot.frequency) + " Hz";
+  }
+  outcome.held = why.empty();
+  if (!outcome.held) {
+    const cSlotView& v = view_.slots[static_cast<size_t>(index)];
+    std::string expected = SoundStateName(action.sound);
+    if (action.volume) expected += ", volume " + NumberText(*action.volume);
+    if (action.frequency) expected += ", " + NumberText(*action.frequency) + " Hz";
+    outcome.text = "slot " + v.number + " (" + v.commandVar + "): expected " + expected + ", but it " + why;
+  }
+}
+
+void cBench::PerformEnd(const cAction&, cOutcome&) {}
+
 cOutcome cBench::Perform(const cAction& action) {
+  // What each kind of action does, in the order of eActionKind.
+  using tPerform = void (cBench::*)(const cAction&, cOutcome&);
+  static constexpr tPerform kPerform[] = {
+      &cBench::PerformSet,        &cBench::PerformExpect,      &cBench::PerformKey,
+      &cBench::PerformPause,      &cBench::PerformSound,       &cBench::PerformSimEvent,
+      &cBench::PerformSimEvent,   &cBench::PerformSimEvent,    &cBench::PerformExpectMessage,
+      &cBench::PerformSim,        &cBench::PerformSim,         &cBench::PerformClick,
+      &cBench::PerformExpectSound, &cBench::PerformDevice,     &cBench::PerformDevice,
+      &cBench::PerformDevice,     &cBench::PerformEnd,
+  };
+  static_assert(sizeof kPerform / sizeof kPerform[0] == static_cast<size_t>(eActionKind::End) + 1);
   cOutcome outcome;
   outcome.text = DescribeAction(action);
   const uint64_t now = host_->NowMs();
-  auto mark = [&](const std::string& text) { marks_.push_back({now, text}); };
-  switch (action.kind) {
-    case eActionKind::Set:
-      host_->Set(action.name, action.value);
-      xml_.NoteScenarioName('L', action.name, ActionWhere(action));
-      mark(outcome.text);
-      break;
-    case eActionKind::Expect: {
-      outcome.expectation = true;
-      const bool present = host_->Has(action.name);
-      const double actual = host_->Get(action.name);
-      outcome.held = present && SameNumber(actual, action.value, action.tolerance);
-      if (!outcome.held) {
-        outcome.text = action.name + ": expected " + NumberText(action.value) +
-                       (action.tolerance > 0 ? " +-" + NumberText(action.tolerance) : "") + ", actual " +
-                       (present ? NumberText(actual) : "no such variable");
-      }
-      break;
+  (this->*kPerform[static_cast<size_t>(action.kind)])(action, outcome);
+  trace_.Take(*host_, xml_, now);
+  if (outcome.expectation && !outcome.held) {
+    if (failures_.size() < kMaxMarks) {
+      failures_.push_back({now, outcome.text});
+    } else {
+      ++marksLeftOut_;
     }
-    case eActionKind::Key:
-      host_->SendKeyEvent(action.key, action.parameter);
-      mark(outcome.text);
-      break;
-    case eActionKind::Pause:
-      paused_ = action.on;
-      // The simulator's clock stops, which stops host variable 604; with the link up the
-      // module hears the "Pause" event instead.
-      host_->SetPaused(action.on);
-      if (LinkUp()) PostSimEvent("Pause", action.on ? 1u : 0u);
-      mark(outcome.text);
-      break;
-    case eActionKind::Sound: {
-      soundOff_ = !action.on;
-      if (LinkUp()) {
-        PostSimEvent("Sound", action.on ? 1u : 0u);
-      } else {
-        host_->SendKeyEvent(action.on ? kKeySoundOn : kKeySoundOff, 0);
-      }
-      auto setSound = reinterpret_cast<SetSoundFn>(LibrarySymbol(setup_.globalDllLibrary, "globaldll_subst_set_sound"));
-      if (setSound != nullptr) setSound(action.on ? 1u : 0u);
-      mark(outcome.text);
-      break;
-    }
-    case eActionKind::SimStart:
-    case eActionKind::SimStop:
-    case eActionKind::View: {
-      const char* name = action.kind == eActionKind::SimStart  ? "SimStart"
-                         : action.kind == eActionKind::SimStop ? "SimStop"
-                                                               : "View";
-      if (!LinkUp()) {
-        outcome.text += " (no SimConnect link: the module does not hear it)";
-      }
-      PostSimEvent(name, action.kind == eActionKind::View ? action.parameter : 0u);
-      mark(outcome.text);
-      break;
-    }
-    case eActionKind::ExpectMessage: {
-      outcome.expectation = true;
-      outcome.held = false;
-      for (const subst_host::cMessageBox& box : host_->MessageBoxes()) {
-        if (box.timeMs <= now && box.text.find(action.text) != std::string::npos) outcome.held = true;
-      }
-      if (!outcome.held) outcome.text = "no message box so far says \"" + action.text + "\"";
-      break;
-    }
-    case eActionKind::DeviceLost:
-    case eActionKind::DeviceBack:
-    case eActionKind::DeviceFail: {
-      const bool done = action.kind == eActionKind::DeviceLost   ? sys::AudioLoseBuffers(action.device)
-                        : action.kind == eActionKind::DeviceBack ? sys::AudioDeviceBack()
-                                                                 : sys::AudioFailStep(action.step, action.code, action.times);
-      if (!done) outcome.text += " (real DirectSound plays here: device faults need the software DirectSound)";
-      mark(outcome.text);
-      break;
-    }
-    case eActionKind::Sim:
-    case eActionKind::Ramp:
-      xml_.NoteScenarioName('A', action.name, ActionWhere(action));
-      if (action.kind == eActionKind::Sim) {
-        sim_.Set(action.name, action.value, action.unit);
-      } else {
-        sim_.Ramp(action.name, action.value, action.to, action.unit, now,
-                  now + static_cast<uint64_t>(std::llround(action.overSeconds * 1000.0)));
-      }
-      // The plot shows the new value from the update of this moment on.
-      if (!samples_.empty() && samples_.back().ms == now) SamplePlots(samples_.back());
-      mark(outcome.text);
-      break;
-    case eActionKind::Click: {
-      cXmlWorld world = World();
-      std::string problem;
-      if (!xml_.Click(world, action.name, action.text, problem)) {
-        // A click that finds nothing to run is a broken scenario: it fails like an expectation.
-        outcome.expectation = true;
-        outcome.held = false;
-        outcome.text = DescribeAction(action) + ": " + problem;
-      }
-      mark(DescribeAction(action));
-      break;
-    }
-    case eActionKind::ExpectSound: {
-      outcome.expectation = true;
-      const int32_t index = SlotByName(action.text);
-      if (index < 0) {
-        outcome.held = false;
-        outcome.text = "expect-sound: no slot \"" + action.text + "\" (a slot number or a command variable)";
-        break;
-      }
-      const cSlotSample slot = SlotNow(static_cast<size_t>(index));
-      const eSlotState wanted = action.sound == eSoundState::Idle   ? eSlotState::Idle
-                                : action.sound == eSoundState::Once ? eSlotState::Once
-                                                                    : eSlotState::Looping;
-      std::string why;
-      if (slot.state != wanted) why = std::string("is ") + SlotStateName(slot.state);
-      if (why.empty() && (action.volume || action.frequency) && !slot.hasBuffer) why = "has no buffer";
-      if (why.empty() && action.volume && !SameNumber(slot.volume, *action.volume, action.volumeTolerance)) {
-        why = "has volume " + std::to_string(slot.volume);
-      }
-      if (why.empty() && action.frequency && !SameNumber(slot.frequency, *action.frequency, action.frequencyTolerance)) {
-        why = "plays at " + std::to_string(slot.frequency) + " Hz";
-      }
-      outcome.held = why.empty();
-      if (!outcome.held) {
-        const cSlotView& v = view_.slots[static_cast<size_t>(index)];
-        std::string expected = SoundStateName(action.sound);
-        if (action.volume) expected += ", volume " + NumberText(*action.volume);
-        if (action.frequency) expected += ", " + NumberText(*action.frequency) + " Hz";
-        outcome.text = "slot " + v.number + " (" + v.commandVar + "): expected " + expected + ", but it " + why;
-      }
-      break;
-    }
-    case eActionKind::End:
-      break;
   }
-  if (outcome.expectation && !outcome.held) failures_.push_back({now, outcome.text});
   PrintNewBoxes();
   return outcome;
 }
@@ -701,11 +845,60 @@ void cBench::Finish() {
   finished_ = true;
   host_->Stop();
   PrintNewBoxes();
+  trace_.Take(*host_, xml_, host_->NowMs());
   if (listening_) listener_.Stop();
   sys::AudioStop();
 }
 
-const std::vector<int16_t>& cBench::Mix(uint32_t device) const { return mix_[device < 2 ? device : 0]; }
+namespace {
+
+// The start-up step of the module's report "Location N", as the software DirectSound names it.
+const char* StartLocationStep(int location) {
+  switch (location) {
+    case 10:
+      return "Create (DirectSoundCreate of the speakers)";
+    case 11:
+      return "CooperativeLevel (SetCooperativeLevel on the simulator's window)";
+    case 12:
+      return "PrimaryBuffer (creating the primary buffer)";
+    case 120:
+      return "PrimaryFormat (the primary buffer's SetFormat)";
+    case 13:
+      return "Create (DirectSoundCreate of the voice device)";
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string cBench::AudioNeverStartedText() const {
+  if (audioStarted_ != 0 || host_ == nullptr) return "";
+  std::string out = "the module's audio never started";
+  // The module's report of a failed start-up names the place it stopped ("Location 11").
+  const subst_host::cMessageBox* report = nullptr;
+  for (const subst_host::cMessageBox& box : host_->MessageBoxes()) {
+    if (box.text.find("Location ") != std::string::npos) {
+      report = &box;
+      break;
+    }
+  }
+  if (report != nullptr) {
+    std::string text;
+    for (char c : Trimmed(report->text)) text += c == '\n' || c == '\r' ? ' ' : c;
+    while (text.find("  ") != std::string::npos) text.erase(text.find("  "), 1);
+    out += ": its report at " + SecondsText(report->timeMs) + " s: \"" + Trimmed(text) + "\"";
+    const size_t at = report->text.find("Location ");
+    const char* step = StartLocationStep(std::atoi(report->text.c_str() + at + 9));
+    if (step != nullptr) out += std::string(", the step ") + step;
+  } else {
+    out += audioStep_ == "Create"             ? ": it made no DirectSound object (and showed no report)"
+           : audioStep_ == "CooperativeLevel" ? ": its DirectSound object got no cooperative level (no report), the step CooperativeLevel"
+                                              : ": its primary buffer got no format (no report), the step PrimaryBuffer or PrimaryFormat";
+    if (!view_.located) out += "; the module found no configuration file";
+  }
+  if (!setup_.host.mainWindow) out += "; the host has no simulator window (--no-sim-window)";
+  return out + "; no sound played";
+}
 
 uint32_t cBench::MixRate(uint32_t device) const { return device < 2 ? mixRate_[device] : 0; }
 

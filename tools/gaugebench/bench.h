@@ -16,6 +16,8 @@
 #include "scenario.h"
 #include "sim_vars.h"
 #include "subst_host/host.h"
+#include "trace_stream.h"
+#include "wav_stream.h"
 #include "wave_facts.h"
 #include "xml_gauges.h"
 
@@ -75,6 +77,25 @@ struct cSample {
   bool userMuted = false;
   double peak[2] = {0.0, 0.0};  // mix peak of each device since the update before, of full scale
   std::vector<double> plots;    // the value of each plotted simulator variable (NaN: not set)
+  uint32_t updates = 1;         // updates the sample stands for (more once the log is thinned)
+};
+
+// The samples of a run, bounded: one per update up to kMax, then neighbours merged in pairs
+// (the later one's state kept, the peaks the larger of the two, a sound that played in either
+// shown playing), so that a long run keeps as many as a short one. A timeline is no wider.
+class cSampleLog {
+ public:
+  static constexpr size_t kMax = 4096;
+  void Add(cSample sample);
+  const std::vector<cSample>& All() const { return samples_; }
+  bool Empty() const { return samples_.empty(); }
+  cSample& Back() { return samples_.back(); }
+  // Updates each sample stands for: 1 until the log was thinned.
+  uint32_t Stride() const { return stride_; }
+
+ private:
+  std::vector<cSample> samples_;
+  uint32_t stride_ = 1;
 };
 
 // Where the XML gauges of a run came from, for the run header.
@@ -121,8 +142,12 @@ class cBench {
   const cSetup& Setup() const { return setup_; }
   const cConfigView& View() const { return view_; }
   const std::vector<cWaveFacts>& SlotFacts() const { return facts_; }
-  const std::vector<cSample>& Samples() const { return samples_; }
+  const std::vector<cSample>& Samples() const { return samples_.All(); }
+  const cSampleLog& SampleLog() const { return samples_; }
   const std::vector<cActionMark>& Marks() const { return marks_; }
+  // Marks and failed expectations past kMaxMarks are counted, not kept.
+  static constexpr size_t kMaxMarks = 2000;
+  uint64_t MarksLeftOut() const { return marksLeftOut_; }
   const cXmlGauges& Xml() const { return xml_; }
   const cUpdateTiming& Timing() const { return timing_; }
   // The slot's state now, from its buffer (or its command variable where nothing is inspected).
@@ -132,14 +157,26 @@ class cBench {
   const std::vector<cActionMark>& FailedExpectations() const { return failures_; }
   subst_host::cSubstHost& Host() { return *host_; }
   const subst_host::cSubstHost& Host() const { return *host_; }
-  // The captured mix of a device (interleaved 16-bit stereo) and its rate; empty where not captured.
-  const std::vector<int16_t>& Mix(uint32_t device) const;
+  // Before Start: the primary device's mix goes to path as it is made, the voice device's to the
+  // same name with "-voice" before the extension once it played anything.
+  void RenderTo(const std::string& path) { renderPath_ = path; }
+  // After the run: closes the mix files; the files written, or an error.
+  bool CloseRender(std::string& written, std::string& error);
+  // Before Start: every named-variable change and the XML gauges' key events go to path as CSV
+  // as the run goes (time, name, old and new value, who wrote it); after the run, CloseTrace.
+  void TraceTo(const std::string& path) { tracePath_ = path; }
+  bool CloseTrace(std::string& error);
+  const cTraceStream& Trace() const { return trace_; }
   uint32_t MixRate(uint32_t device) const;
   bool DevicePlayed(uint32_t device) const;
 
   // The aircraft's files this run read (native paths, those that exist): the configuration, the
   // sounds, panel.cfg and the XML gauges; what run --watch watches.
   std::vector<std::string> SourceFiles() const;
+
+  // Empty once the module's audio started (or where that cannot be seen); otherwise why it never
+  // did, from the module's own report (its message box) or the device step it did not get past.
+  std::string AudioNeverStartedText() const;
 
   // Reports for the shell.
   std::string VariablesText(const std::string& filter) const;
@@ -148,7 +185,22 @@ class cBench {
   std::string XmlText(bool withFindings) const;
 
  private:
+  // The actions, one per kind (Perform's table picks them).
+  void PerformSet(const cAction& action, cOutcome& outcome);
+  void PerformExpect(const cAction& action, cOutcome& outcome);
+  void PerformKey(const cAction& action, cOutcome& outcome);
+  void PerformPause(const cAction& action, cOutcome& outcome);
+  void PerformSound(const cAction& action, cOutcome& outcome);
+  void PerformSimEvent(const cAction& action, cOutcome& outcome);  // simstart, simstop, view
+  void PerformExpectMessage(const cAction& action, cOutcome& outcome);
+  void PerformDevice(const cAction& action, cOutcome& outcome);  // device lost, back, fail
+  void PerformSim(const cAction& action, cOutcome& outcome);     // sim, ramp
+  void PerformClick(const cAction& action, cOutcome& outcome);
+  void PerformExpectSound(const cAction& action, cOutcome& outcome);
+  void PerformEnd(const cAction& action, cOutcome& outcome);
+  void Mark(uint64_t ms, const std::string& text);
   void AfterUpdate();
+  void StreamMix(uint32_t device, int peak);
   void AddHeard(const int16_t* samples, size_t count);
   void SamplePlots(cSample& sample) const;
   void FindXmlGauges();
@@ -168,15 +220,22 @@ class cBench {
   std::string previousFolder_;
   cConfigView view_;
   std::vector<cWaveFacts> facts_;
-  std::vector<cSample> samples_;
+  cSampleLog samples_;
   std::vector<cActionMark> marks_;
+  uint64_t marksLeftOut_ = 0;
   std::vector<cActionMark> failures_;
   std::vector<std::vector<uint32_t>> bufferSlots_;  // by buffer id: the slots holding it
   std::vector<bool> bufferChecked_;
   std::vector<bool> heardThroughMute_;  // by slot: said once
   std::vector<double> commandsBefore_;  // each slot's command variable as the last update began
-  std::vector<int16_t> mix_[2];
+  std::vector<int16_t> take_;  // one device's frames of one update, as the capture hands them over
   uint32_t mixRate_[2] = {0, 0};
+  std::string renderPath_;
+  std::string tracePath_;
+  cTraceStream trace_;
+  cWavStream wav_[2];
+  std::string renderError_;         // a mix file that could not be opened during the run
+  uint64_t voiceSilentFrames_ = 0;  // voice frames before its file opened: every one silent
   cListener listener_;
   bool listening_ = false;
   std::vector<int16_t> heard_;  // the frames of one update as played live: both devices added
@@ -194,6 +253,8 @@ class cBench {
   bool soundOff_ = false;
   bool started_ = false;
   bool finished_ = false;
+  int audioStarted_ = 0;      // as sys::AudioStarted says, once it says 1 it is not asked again
+  std::string audioStep_;     // the first start-up step not done, while not started
 };
 
 // Multi-line texts printed with later lines under the first.

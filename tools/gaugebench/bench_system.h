@@ -60,6 +60,11 @@ std::vector<cBufferState> AudioBuffers();
 // Up to bytes of a buffer's sample data from offset.
 std::vector<uint8_t> AudioBufferData(uint32_t id, uint32_t offset, size_t bytes);
 
+// How far the module's start-up of the speakers got: 1 started (an object with its cooperative
+// level and the primary format set), 0 not (step: the software DirectSound's name of the first
+// step not done), -1 cannot tell (real DirectSound plays).
+int AudioStarted(std::string& step);
+
 // Device faults, where the software DirectSound plays (false elsewhere: nothing is done).
 // The buffers of a device (0 primary, 1 voice, -1 both) are lost and stay lost.
 bool AudioLoseBuffers(int32_t device);

@@ -122,6 +122,22 @@ std::vector<uint8_t> AudioBufferData(uint32_t id, uint32_t offset, size_t bytes)
   return out;
 }
 
+int AudioStarted(std::string& step) {
+  step = "Create";
+  for (uint32_t i = 0, n = sds_object_count(); i < n; ++i) {
+    sds::cObjectInfo info;
+    if (sds_object_info(i, &info) == 0 || info.device != 0) continue;
+    if (info.primaryFormatSet != 0) return 1;
+    // The furthest any object of the speakers got.
+    if (info.level == 0) {
+      if (step == "Create") step = "CooperativeLevel";
+    } else {
+      step = "PrimaryBuffer";
+    }
+  }
+  return 0;
+}
+
 // The scenario language names the steps in the software DirectSound's order.
 static_assert(sds::kFaultCreate == 0 && sds::kFaultLock == 5 && sds::kFaultRestore == 12 && sds::kFaultCount == 13);
 

@@ -63,6 +63,7 @@ uint32_t AudioDeviceRate(uint32_t) { return 0; }
 size_t AudioTake(uint32_t, std::vector<int16_t>&) { return 0; }
 std::vector<cBufferState> AudioBuffers() { return {}; }
 std::vector<uint8_t> AudioBufferData(uint32_t, uint32_t, size_t) { return {}; }
+int AudioStarted(std::string&) { return -1; }
 bool AudioLoseBuffers(int32_t) { return false; }
 bool AudioDeviceBack() { return false; }
 bool AudioFailStep(uint32_t, int32_t, int32_t) { return false; }

@@ -1,6 +1,7 @@
 // gaugebench: the bench host. Runs the gauge module in the substitute simulator host to play a
 // scenario (run), to show what it reads from a configuration (check) or by hand (shell).
 #include <cstdio>
+#include <new>
 
 #include "bench_system.h"
 #include "commands.h"
@@ -25,13 +26,21 @@ int main(int argc, char** argv) {
     std::fputs(bench::HelpText(options.command), stdout);
     return bench::kExitOk;
   }
-  switch (options.command) {
-    case bench::eCommand::Run:
-      return options.watch ? bench::WatchCommand(options) : bench::RunCommand(options);
-    case bench::eCommand::Check:
-      return bench::CheckCommand(options);
-    case bench::eCommand::Shell:
-      return bench::ShellCommand(options);
+  // The bench keeps what a run makes bounded; what is left to run out is the machine (or a limit
+  // set on the process): one line, not an abort.
+  try {
+    switch (options.command) {
+      case bench::eCommand::Run:
+        return options.watch ? bench::WatchCommand(options) : bench::RunCommand(options);
+      case bench::eCommand::Check:
+        return bench::CheckCommand(options);
+      case bench::eCommand::Shell:
+        return bench::ShellCommand(options);
+    }
+  } catch (const std::bad_alloc&) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "gaugebench: out of memory: the process may not use more: raise its memory limit, or give it a smaller scenario or configuration\n");
+    return bench::kExitUsage;
   }
   return bench::kExitUsage;
 }

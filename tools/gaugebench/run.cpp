@@ -2,6 +2,7 @@
 // and writes the mix, the trace and the timeline.
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "bench.h"
@@ -20,6 +21,15 @@ std::string HostVersionText(const subst_host::cHostOptions& host) {
   char text[48];
   std::snprintf(text, sizeof text, "%u.%u.%u.%u", host.version[0], host.version[1], host.version[2], host.version[3]);
   return text;
+}
+
+// True when the file begins as a module of either system does.
+bool LooksLikeModule(const std::string& path) {
+  char magic[4] = {};
+  std::ifstream file(path, std::ios::binary);
+  file.read(magic, sizeof magic);
+  const std::string head(magic, static_cast<size_t>(file.gcount()));
+  return head.rfind(sys::kLinuxModule.magic, 0) == 0 || head.rfind(sys::kWindowsModule.magic, 0) == 0;
 }
 
 }  // namespace
@@ -46,6 +56,11 @@ int VersionCommand(int argc, char** argv) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(module, ec)) {
     std::fprintf(stderr, "gaugebench: the gauge module file %s does not exist\n", module.c_str());
+    return kExitUsage;
+  }
+  // A file of neither system's module form has no version to tell: a wrong path, most likely.
+  if (!LooksLikeModule(module)) {
+    std::fprintf(stderr, "gaugebench: %s is not a module (neither an ELF shared object nor a Windows DLL)\n", module.c_str());
     return kExitUsage;
   }
   std::printf("module %s\n", ModuleText(module).c_str());
@@ -96,6 +111,8 @@ int RunCommand(const cOptions& options) {
               HostVersionText(setup.host).c_str(), setup.rate, setup.realTime ? ", real time" : "");
 
   cBench bench(setup, stdout);
+  if (!render.empty()) bench.RenderTo(render);
+  if (!trace.empty()) bench.TraceTo(trace);
   if (!bench.Start(error)) {
     std::fprintf(stderr, "gaugebench: %s\n", error.c_str());
     return kExitUsage;
@@ -129,6 +146,9 @@ int RunCommand(const cOptions& options) {
   bench.Finish();
   const uint64_t wallMs = sys::WallMs() - wallStart;
 
+  // First, as it explains every failure after it.
+  const std::string audio = bench.AudioNeverStartedText();
+  if (!audio.empty()) std::printf("audio: %s\n", audio.c_str());
   std::printf("summary: %u expectation%s, %zu failed; %zu message box%s; %s s of host time, %llu updates, %llu ms of wall time; longest update %s s of host time; SimConnect link %s\n",
               expectations, expectations == 1 ? "" : "s", failures.size(), bench.Host().MessageBoxes().size(),
               bench.Host().MessageBoxes().size() == 1 ? "" : "es", SecondsText(bench.NowMs()).c_str(),
@@ -141,6 +161,11 @@ int RunCommand(const cOptions& options) {
     const double module = static_cast<double>(bench.Timing().moduleNs) / updates / 1000.0;
     std::printf("timing: %.3f us of wall time per update in the XML gauges, %.3f us in the module's update (%.3fx)\n",
                 xml, module, module > 0.0 ? xml / module : 0.0);
+    // What the run kept for after it: bounded whatever its length.
+    std::printf("kept: %zu timeline samples of %u update%s each, %zu action marks (%llu left out), %zu key events held for the trace, %zu host changes unwritten; trace rows %llu\n",
+                bench.Samples().size(), bench.SampleLog().Stride(), bench.SampleLog().Stride() == 1 ? "" : "s",
+                bench.Marks().size() + bench.FailedExpectations().size(), static_cast<unsigned long long>(bench.MarksLeftOut()),
+                bench.Trace().HeldKeys(), bench.Host().Changes().size(), static_cast<unsigned long long>(bench.Trace().Rows()));
   }
   if (bench.Xml().Count() > 0 || !lint.empty()) {
     std::printf("xml lint: %zu finding%s\n", lint.size(), lint.size() == 1 ? "" : "s");
@@ -150,7 +175,7 @@ int RunCommand(const cOptions& options) {
   int status = failures.empty() ? kExitOk : kExitFailed;
   std::string written;
   if (!render.empty()) {
-    if (WriteMix(bench, render, written, error)) {
+    if (bench.CloseRender(written, error)) {
       std::printf("mix:      %s\n", written.c_str());
     } else {
       std::fprintf(stderr, "gaugebench: %s\n", error.c_str());
@@ -158,7 +183,7 @@ int RunCommand(const cOptions& options) {
     }
   }
   if (!trace.empty()) {
-    if (WriteTrace(bench, trace, error)) {
+    if (bench.CloseTrace(error)) {
       std::printf("trace:    %s\n", trace.c_str());
     } else {
       std::fprintf(stderr, "gaugebench: %s\n", error.c_str());

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include "options.h"
 #include "subst_host/host.h"
@@ -107,103 +108,14 @@ std::string Quoted(const std::string& name) {
   return plain ? name : "\"" + name + "\"";
 }
 
-bool ParseTolerance(const std::vector<std::string>& words, size_t at, double& tolerance, std::string& problem) {
+// An optional "±TOL" or "+-TOL" at words[at] (the sign and the number together or apart): at moves
+// past it and found says whether there was one. False for a tolerance that is no number of at least 0.
+bool TakeTolerance(const std::vector<std::string>& words, size_t& at, double& tolerance, bool& found,
+                   std::string& problem) {
+  found = false;
   if (at >= words.size()) return true;
-  std::string t = words[at];
-  std::string number;
   const std::string plusMinus = "\xC2\xB1";  // the ± sign in UTF-8
-  if (t.compare(0, plusMinus.size(), plusMinus) == 0) {
-    number = t.substr(plusMinus.size());
-  } else if (t.compare(0, 2, "+-") == 0) {
-    number = t.substr(2);
-  } else {
-    problem = "expected a tolerance (\xC2\xB1TOL or +-TOL) after the value, found \"" + t + "\"";
-    return false;
-  }
-  size_t end = at + 1;
-  if (number.empty() && end < words.size()) number = words[end++];
-  if (end != words.size()) {
-    problem = "unexpected text after the tolerance";
-    return false;
-  }
-  if (!ParseNumber(number, tolerance) || tolerance < 0.0) {
-    problem = "the tolerance \"" + number + "\" is not a number of at least 0";
-    return false;
-  }
-  return true;
-}
-
-bool NeedWords(const std::vector<std::string>& words, size_t least, size_t most, const char* form,
-               std::string& problem) {
-  if (words.size() < least || words.size() > most) {
-    problem = std::string("expected \"") + form + "\"";
-    return false;
-  }
-  return true;
-}
-
-bool ParseDeviceAction(const std::vector<std::string>& words, cAction& action, std::string& problem) {
-  const std::string what = words.size() > 1 ? Lowered(words[1]) : "";
-  if (what == "lost") {
-    if (!NeedWords(words, 2, 3, "device lost [primary|voice]", problem)) return false;
-    action.kind = eActionKind::DeviceLost;
-    if (words.size() == 3) {
-      const std::string which = Lowered(words[2]);
-      if (which != "primary" && which != "voice") {
-        problem = "expected primary or voice, found \"" + words[2] + "\"";
-        return false;
-      }
-      action.device = which == "primary" ? 0 : 1;
-    }
-    return true;
-  }
-  if (what == "back") {
-    if (!NeedWords(words, 2, 2, "device back", problem)) return false;
-    action.kind = eActionKind::DeviceBack;
-    return true;
-  }
-  if (what == "fail") {
-    if (!NeedWords(words, 4, 5, "device fail STEP CODE [TIMES]", problem)) return false;
-    action.kind = eActionKind::DeviceFail;
-    if (!DeviceStepByName(words[2], action.step)) {
-      std::string names;
-      for (const char* n : kDeviceSteps) names += std::string(names.empty() ? "" : ", ") + n;
-      problem = "unknown DirectSound step \"" + words[2] + "\" (one of " + names + ")";
-      return false;
-    }
-    uint32_t code = 0;
-    bool named = false;
-    for (const cCodeName& c : kCodeNames) {
-      if (Lowered(words[3]) == Lowered(c.name)) {
-        code = c.code;
-        named = true;
-      }
-    }
-    if (!named && !ParseWord32(words[3], code)) {
-      problem = "the code \"" + words[3] + "\" is neither a 32-bit number nor a DSERR_ name";
-      return false;
-    }
-    action.code = static_cast<int32_t>(code);
-    if (words.size() == 5) {
-      double times = 0;
-      if (!ParseNumber(words[4], times) || times < 1 || times > 1e6 || times != std::floor(times)) {
-        problem = "the count \"" + words[4] + "\" is not a whole number from 1 to 1000000";
-        return false;
-      }
-      action.times = static_cast<int32_t>(times);
-    }
-    return true;
-  }
-  problem = "expected \"device lost [primary|voice]\", \"device back\" or \"device fail STEP CODE [TIMES]\"";
-  return false;
-}
-
-// A "±TOL" (or "+-TOL", or the sign and the number apart) at words[at], if there is one:
-// at moves past it.
-bool TakeTolerance(const std::vector<std::string>& words, size_t& at, double& tolerance, std::string& problem) {
-  if (at >= words.size()) return true;
-  const std::string plusMinus = "\xC2\xB1";
-  std::string t = words[at];
+  const std::string& t = words[at];
   std::string number;
   if (t.compare(0, plusMinus.size(), plusMinus) == 0) {
     number = t.substr(plusMinus.size());
@@ -212,6 +124,7 @@ bool TakeTolerance(const std::vector<std::string>& words, size_t& at, double& to
   } else {
     return true;
   }
+  found = true;
   ++at;
   if (number.empty() && at < words.size()) number = words[at++];
   if (!ParseNumber(number, tolerance) || tolerance < 0.0) {
@@ -240,6 +153,220 @@ bool ParseValue(const std::string& word, double& out, std::string& problem) {
   problem = "the value \"" + word + "\" is not a number";
   return false;
 }
+
+// --- The verbs: each parses its words (their count already checked against the table) ------------
+
+bool ParseSet(const cVerbLine& l, cAction& a, std::string& problem) {
+  a.kind = eActionKind::Set;
+  a.name = l.words[1];
+  return ParseValue(l.words[2], a.value, problem);
+}
+
+bool ParseExpect(const cVerbLine& l, cAction& a, std::string& problem) {
+  a.kind = eActionKind::Expect;
+  a.name = l.words[1];
+  if (!ParseValue(l.words[2], a.value, problem)) return false;
+  size_t at = 3;
+  bool found = false;
+  if (!TakeTolerance(l.words, at, a.tolerance, found, problem)) return false;
+  if (at < l.words.size()) {
+    problem = found ? "unexpected text after the tolerance"
+                    : "expected a tolerance (\xC2\xB1TOL or +-TOL) after the value, found \"" + l.words[at] + "\"";
+    return false;
+  }
+  return true;
+}
+
+bool ParseKey(const cVerbLine& l, cAction& a, std::string& problem) {
+  a.kind = eActionKind::Key;
+  if (!KeyEventByName(l.words[1], a.key) && !ParseWord32(l.words[1], a.key)) {
+    problem = "the key event \"" + l.words[1] + "\" is neither a number nor a known name";
+    return false;
+  }
+  if (l.words.size() == 3 && !ParseWord32(l.words[2], a.parameter)) {
+    problem = "the key parameter \"" + l.words[2] + "\" is not a 32-bit number";
+    return false;
+  }
+  return true;
+}
+
+bool ParseOnOffAction(const cVerbLine& l, cAction& a, std::string& problem) {
+  a.kind = Lowered(l.words[0]) == "pause" ? eActionKind::Pause : eActionKind::Sound;
+  if (ParseOnOff(l.words[1], a.on)) return true;
+  problem = "expected on or off, found \"" + l.words[1] + "\"";
+  return false;
+}
+
+bool ParseBare(const cVerbLine& l, cAction& a, std::string&) {
+  const std::string verb = Lowered(l.words[0]);
+  a.kind = verb == "simstart" ? eActionKind::SimStart : verb == "simstop" ? eActionKind::SimStop : eActionKind::End;
+  return true;
+}
+
+bool ParseView(const cVerbLine& l, cAction& a, std::string& problem) {
+  a.kind = eActionKind::View;
+  if (ParseWord32(l.words[1], a.parameter)) return true;
+  problem = "the view \"" + l.words[1] + "\" is not a 32-bit number";
+  return false;
+}
+
+bool ParseExpectMessage(const cVerbLine& l, cAction& a, std::string& problem) {
+  // The text is the rest of the line, so that it may hold blanks without quotes.
+  size_t at = l.text.find_first_not_of(" \t");
+  at = l.text.find_first_of(" \t", at);
+  std::string rest;
+  if (at == std::string::npos || !RestOfLine(l.text.substr(at), rest, problem) || rest.empty()) {
+    if (problem.empty()) problem = "expected \"expect-message TEXT\"";
+    return false;
+  }
+  a.kind = eActionKind::ExpectMessage;
+  a.text = rest;
+  return true;
+}
+
+bool ParseDeviceLost(const cVerbLine& l, cAction& a, std::string& problem) {
+  a.kind = eActionKind::DeviceLost;
+  if (l.words.size() == 3) {
+    const std::string which = Lowered(l.words[2]);
+    if (which != "primary" && which != "voice") {
+      problem = "expected primary or voice, found \"" + l.words[2] + "\"";
+      return false;
+    }
+    a.device = which == "primary" ? 0 : 1;
+  }
+  return true;
+}
+
+bool ParseDeviceBack(const cVerbLine&, cAction& a, std::string&) {
+  a.kind = eActionKind::DeviceBack;
+  return true;
+}
+
+bool ParseDeviceFail(const cVerbLine& l, cAction& a, std::string& problem) {
+  a.kind = eActionKind::DeviceFail;
+  if (!DeviceStepByName(l.words[2], a.step)) {
+    std::string names;
+    for (const char* n : kDeviceSteps) names += std::string(names.empty() ? "" : ", ") + n;
+    problem = "unknown DirectSound step \"" + l.words[2] + "\" (one of " + names + ")";
+    return false;
+  }
+  uint32_t code = 0;
+  bool named = false;
+  for (const cCodeName& c : kCodeNames) {
+    if (Lowered(l.words[3]) == Lowered(c.name)) {
+      code = c.code;
+      named = true;
+    }
+  }
+  if (!named && !ParseWord32(l.words[3], code)) {
+    problem = "the code \"" + l.words[3] + "\" is neither a 32-bit number nor a DSERR_ name";
+    return false;
+  }
+  a.code = static_cast<int32_t>(code);
+  if (l.words.size() == 5) {
+    double times = 0;
+    if (!ParseNumber(l.words[4], times) || times < 1 || times > 1e6 || times != std::floor(times)) {
+      problem = "the count \"" + l.words[4] + "\" is not a whole number from 1 to 1000000";
+      return false;
+    }
+    a.times = static_cast<int32_t>(times);
+  }
+  return true;
+}
+
+bool ParseSim(const cVerbLine& l, cAction& a, std::string& problem) {
+  a.kind = eActionKind::Sim;
+  a.name = l.words[1];
+  if (!ParseValue(l.words[2], a.value, problem)) return false;
+  if (l.words.size() == 4) a.unit = l.words[3];
+  return true;
+}
+
+bool ParseRamp(const cVerbLine& l, cAction& a, std::string& problem) {
+  // ramp VAR FROM TO [UNIT] OVER SECONDS [UNIT]
+  const std::vector<std::string>& w = l.words;
+  size_t over = 0;
+  for (size_t i = 3; i < w.size(); ++i) {
+    if (Lowered(w[i]) == "over") over = i;
+  }
+  if (over < 4 || over > 5 || w.size() < over + 2 || w.size() > over + 3) {
+    problem = std::string("expected \"") + l.verb.form + "\"";
+    return false;
+  }
+  a.kind = eActionKind::Ramp;
+  a.name = w[1];
+  if (!ParseValue(w[2], a.value, problem) || !ParseValue(w[3], a.to, problem)) return false;
+  if (over == 5) a.unit = w[4];
+  if (!ParseSeconds(w[over + 1], a.overSeconds) || a.overSeconds <= 0.0) {
+    problem = "the ramp's time \"" + w[over + 1] + "\" is not a number of seconds above 0";
+    return false;
+  }
+  if (over + 2 < w.size()) {
+    if (!a.unit.empty()) {
+      problem = "the ramp names its unit twice";
+      return false;
+    }
+    a.unit = w[over + 2];
+  }
+  return true;
+}
+
+bool ParseClick(const cVerbLine& l, cAction& a, std::string&) {
+  a.kind = eActionKind::Click;
+  a.name = l.words[1];
+  a.text = l.words[2];
+  return true;
+}
+
+bool ParseExpectSound(const cVerbLine& l, cAction& a, std::string& problem) {
+  const std::vector<std::string>& w = l.words;
+  a.kind = eActionKind::ExpectSound;
+  a.text = w[1];
+  if (!ParseSoundState(w[2], a.sound)) {
+    problem = "expected idle, once or looping, found \"" + w[2] + "\"";
+    return false;
+  }
+  size_t at = 3;
+  while (at < w.size()) {
+    const std::string what = Lowered(w[at]);
+    const bool volume = what == "volume";
+    if ((!volume && what != "freq") || at + 1 >= w.size()) {
+      problem = std::string("expected \"") + l.verb.form + "\"";
+      return false;
+    }
+    double v;
+    if (!ParseValue(w[at + 1], v, problem)) return false;
+    at += 2;
+    (volume ? a.volume : a.frequency) = v;
+    bool found = false;
+    if (!TakeTolerance(w, at, volume ? a.volumeTolerance : a.frequencyTolerance, found, problem)) return false;
+  }
+  return true;
+}
+
+constexpr size_t kAny = static_cast<size_t>(-1);
+
+// The actions of the language. A verb of two words ("device lost") is told apart by its second.
+const cVerb kVerbs[] = {
+    {"set", "set VAR VALUE", 3, 3, ParseSet},
+    {"expect", "expect VAR VALUE [\xC2\xB1TOL]", 3, 5, ParseExpect},
+    {"key", "key EVENT [PARAM]", 2, 3, ParseKey},
+    {"pause", "pause on|off", 2, 2, ParseOnOffAction},
+    {"sound", "sound on|off", 2, 2, ParseOnOffAction},
+    {"simstart", "simstart", 1, 1, ParseBare},
+    {"simstop", "simstop", 1, 1, ParseBare},
+    {"view", "view N", 2, 2, ParseView},
+    {"expect-message", "expect-message TEXT", 1, kAny, ParseExpectMessage},
+    {"device lost", "device lost [primary|voice]", 2, 3, ParseDeviceLost},
+    {"device back", "device back", 2, 2, ParseDeviceBack},
+    {"device fail", "device fail STEP CODE [TIMES]", 4, 5, ParseDeviceFail},
+    {"sim", "sim VAR VALUE [UNIT]", 3, 4, ParseSim},
+    {"ramp", "ramp VAR FROM TO [UNIT] OVER SECONDS", 1, kAny, ParseRamp},
+    {"click", "click GAUGE AREA", 3, 3, ParseClick},
+    {"expect-sound", "expect-sound SLOT idle|once|looping [volume V [\xC2\xB1TOL]] [freq F [\xC2\xB1TOL]]", 3, kAny,
+     ParseExpectSound},
+    {"end", "end", 1, 1, ParseBare},
+};
 
 }  // namespace
 
@@ -314,6 +441,25 @@ bool SplitWords(const std::string& text, std::vector<std::string>& words, std::s
   return true;
 }
 
+const cVerb* Verbs(size_t& count) {
+  count = sizeof kVerbs / sizeof kVerbs[0];
+  return kVerbs;
+}
+
+const cVerb* FindVerb(const std::vector<std::string>& words) {
+  if (words.empty()) return nullptr;
+  const std::string first = Lowered(words[0]);
+  const std::string second = words.size() > 1 ? Lowered(words[1]) : "";
+  for (const cVerb& v : kVerbs) {
+    const std::string name = v.name;
+    const size_t blank = name.find(' ');
+    if (blank == std::string::npos ? name == first : name.compare(0, blank, first) == 0 && name.substr(blank + 1) == second) {
+      return &v;
+    }
+  }
+  return nullptr;
+}
+
 bool ParseAction(const std::string& text, cAction& action, std::string& problem) {
   std::vector<std::string> words;
   if (!SplitWords(text, words, problem)) return false;
@@ -321,140 +467,30 @@ bool ParseAction(const std::string& text, cAction& action, std::string& problem)
     problem = "an action is missing";
     return false;
   }
-  const std::string verb = Lowered(words[0]);
   action = cAction{};
-  if (verb == "set") {
-    if (!NeedWords(words, 3, 3, "set VAR VALUE", problem)) return false;
-    action.kind = eActionKind::Set;
-    action.name = words[1];
-    if (!ParseNumber(words[2], action.value)) {
-      problem = "the value \"" + words[2] + "\" is not a number";
-      return false;
-    }
-  } else if (verb == "expect") {
-    if (!NeedWords(words, 3, 5, "expect VAR VALUE [\xC2\xB1TOL]", problem)) return false;
-    action.kind = eActionKind::Expect;
-    action.name = words[1];
-    if (!ParseNumber(words[2], action.value)) {
-      problem = "the value \"" + words[2] + "\" is not a number";
-      return false;
-    }
-    if (!ParseTolerance(words, 3, action.tolerance, problem)) return false;
-  } else if (verb == "key") {
-    if (!NeedWords(words, 2, 3, "key EVENT [PARAM]", problem)) return false;
-    action.kind = eActionKind::Key;
-    if (!KeyEventByName(words[1], action.key) && !ParseWord32(words[1], action.key)) {
-      problem = "the key event \"" + words[1] + "\" is neither a number nor a known name";
-      return false;
-    }
-    if (words.size() == 3 && !ParseWord32(words[2], action.parameter)) {
-      problem = "the key parameter \"" + words[2] + "\" is not a 32-bit number";
-      return false;
-    }
-  } else if (verb == "pause" || verb == "sound") {
-    if (!NeedWords(words, 2, 2, verb == "pause" ? "pause on|off" : "sound on|off", problem)) return false;
-    action.kind = verb == "pause" ? eActionKind::Pause : eActionKind::Sound;
-    if (!ParseOnOff(words[1], action.on)) {
-      problem = "expected on or off, found \"" + words[1] + "\"";
-      return false;
-    }
-  } else if (verb == "simstart" || verb == "simstop" || verb == "end") {
-    if (!NeedWords(words, 1, 1, verb.c_str(), problem)) return false;
-    action.kind = verb == "simstart" ? eActionKind::SimStart
-                  : verb == "simstop" ? eActionKind::SimStop
-                                      : eActionKind::End;
-  } else if (verb == "view") {
-    if (!NeedWords(words, 2, 2, "view N", problem)) return false;
-    action.kind = eActionKind::View;
-    if (!ParseWord32(words[1], action.parameter)) {
-      problem = "the view \"" + words[1] + "\" is not a 32-bit number";
-      return false;
-    }
-  } else if (verb == "device") {
-    if (!ParseDeviceAction(words, action, problem)) return false;
-  } else if (verb == "expect-message") {
-    // The text is the rest of the line, so that it may hold blanks without quotes.
-    size_t at = text.find_first_not_of(" \t");
-    at = text.find_first_of(" \t", at);
-    std::string rest;
-    if (at == std::string::npos || !RestOfLine(text.substr(at), rest, problem)) {
-      if (problem.empty()) problem = "expected \"expect-message TEXT\"";
-      return false;
-    }
-    if (rest.empty()) {
-      problem = "expected \"expect-message TEXT\"";
-      return false;
-    }
-    action.kind = eActionKind::ExpectMessage;
-    action.text = rest;
-  } else if (verb == "sim") {
-    if (!NeedWords(words, 3, 4, "sim VAR VALUE [UNIT]", problem)) return false;
-    action.kind = eActionKind::Sim;
-    action.name = words[1];
-    if (!ParseValue(words[2], action.value, problem)) return false;
-    if (words.size() == 4) action.unit = words[3];
-  } else if (verb == "ramp") {
-    // ramp VAR FROM TO [UNIT] OVER SECONDS [UNIT]
-    const char* form = "ramp VAR FROM TO [UNIT] OVER SECONDS";
-    size_t over = 0;
-    for (size_t i = 3; i < words.size(); ++i) {
-      if (Lowered(words[i]) == "over") over = i;
-    }
-    if (over < 4 || over > 5 || words.size() < over + 2 || words.size() > over + 3) {
-      problem = std::string("expected \"") + form + "\"";
-      return false;
-    }
-    action.kind = eActionKind::Ramp;
-    action.name = words[1];
-    if (!ParseValue(words[2], action.value, problem) || !ParseValue(words[3], action.to, problem)) return false;
-    if (over == 5) action.unit = words[4];
-    if (!ParseSeconds(words[over + 1], action.overSeconds) || action.overSeconds <= 0.0) {
-      problem = "the ramp's time \"" + words[over + 1] + "\" is not a number of seconds above 0";
-      return false;
-    }
-    if (over + 2 < words.size()) {
-      if (!action.unit.empty()) {
-        problem = "the ramp names its unit twice";
-        return false;
+  const cVerb* verb = FindVerb(words);
+  if (verb == nullptr) {
+    // A verb of two words whose second is wrong: name the forms there are.
+    std::string forms;
+    for (const cVerb& v : kVerbs) {
+      const std::string name = v.name;
+      if (name.find(' ') != std::string::npos && name.compare(0, name.find(' '), Lowered(words[0])) == 0) {
+        forms += std::string(forms.empty() ? "" : ", ") + "\"" + v.form + "\"";
       }
-      action.unit = words[over + 2];
     }
-  } else if (verb == "click") {
-    if (!NeedWords(words, 3, 3, "click GAUGE AREA", problem)) return false;
-    action.kind = eActionKind::Click;
-    action.name = words[1];
-    action.text = words[2];
-  } else if (verb == "expect-sound") {
-    const char* form = "expect-sound SLOT idle|once|looping [volume V [\xC2\xB1TOL]] [freq F [\xC2\xB1TOL]]";
-    if (words.size() < 3) {
-      problem = std::string("expected \"") + form + "\"";
-      return false;
+    if (!forms.empty()) {
+      const size_t last = forms.rfind(", ");
+      problem = "expected " + (last == std::string::npos ? forms : forms.substr(0, last) + " or " + forms.substr(last + 2));
+    } else {
+      problem = "unknown action \"" + words[0] + "\"";
     }
-    action.kind = eActionKind::ExpectSound;
-    action.text = words[1];
-    if (!ParseSoundState(words[2], action.sound)) {
-      problem = "expected idle, once or looping, found \"" + words[2] + "\"";
-      return false;
-    }
-    size_t at = 3;
-    while (at < words.size()) {
-      const std::string what = Lowered(words[at]);
-      const bool volume = what == "volume";
-      if ((!volume && what != "freq") || at + 1 >= words.size()) {
-        problem = std::string("expected \"") + form + "\"";
-        return false;
-      }
-      double v;
-      if (!ParseValue(words[at + 1], v, problem)) return false;
-      at += 2;
-      (volume ? action.volume : action.frequency) = v;
-      if (!TakeTolerance(words, at, volume ? action.volumeTolerance : action.frequencyTolerance, problem)) return false;
-    }
-  } else {
-    problem = "unknown action \"" + words[0] + "\"";
     return false;
   }
-  return true;
+  if (words.size() < verb->leastWords || words.size() > verb->mostWords) {
+    problem = std::string("expected \"") + verb->form + "\"";
+    return false;
+  }
+  return verb->parse(cVerbLine{*verb, words, text}, action, problem);
 }
 
 std::string DescribeAction(const cAction& a) {
@@ -510,7 +546,13 @@ bool ParseScenarioText(const std::string& path, const std::string& text, cScenar
   scenario = cScenario{};
   scenario.path = path;
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  std::istringstream in(text);
+  // Editors on Windows save UTF-8 with a byte-order mark: read past it, as the INI and XML readers do.
+  const bool utf8Mark = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+  if (text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0) {
+    error = path + ": the scenario is UTF-16 text: save it as UTF-8";
+    return false;
+  }
+  std::istringstream in(utf8Mark ? text.substr(3) : text);
   std::string line;
   int number = 0;
   bool seenAction = false;
@@ -598,6 +640,12 @@ bool ParseScenarioText(const std::string& path, const std::string& text, cScenar
 }
 
 bool LoadScenario(const std::string& path, cScenario& scenario, std::string& error) {
+  std::error_code ec;
+  // A folder opens as a stream on some systems and reads as nothing: an empty scenario that passes.
+  if (std::filesystem::is_directory(path, ec)) {
+    error = path + " is a folder, not a scenario file: name the .scenario file in it";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot open the scenario file";

@@ -8,6 +8,7 @@
 
 namespace bench {
 
+// cBench::Perform's table of what each does follows this order.
 enum class eActionKind {
   Set, Expect, Key, Pause, Sound, SimStart, SimStop, View, ExpectMessage,
   Sim, Ramp, Click, ExpectSound, DeviceLost, DeviceBack, DeviceFail, End
@@ -64,6 +65,28 @@ bool ParseScenarioText(const std::string& path, const std::string& text, cScenar
 
 // One action without its "at" (the shell's lines and the rest of an "at" line).
 bool ParseAction(const std::string& text, cAction& action, std::string& problem);
+
+struct cVerb;
+// A line as a verb's parser sees it: its words and its whole text (for a verb taking the rest).
+struct cVerbLine {
+  const cVerb& verb;
+  const std::vector<std::string>& words;
+  const std::string& text;
+};
+
+// A verb of the language: its name (one word, or two as "device lost"), its form as the docs and
+// the errors write it, how many words it takes (the verb's own included) and its parser, which
+// sets the action's kind and fields. What an action does is cBench::Perform's, by kind.
+struct cVerb {
+  const char* name;
+  const char* form;
+  size_t leastWords;
+  size_t mostWords;
+  bool (*parse)(const cVerbLine& line, cAction& action, std::string& problem);
+};
+const cVerb* Verbs(size_t& count);
+// The verb a line's words begin with; null when none.
+const cVerb* FindVerb(const std::vector<std::string>& words);
 
 // Splits a line into words: blanks separate, "double quotes" keep blanks, # starts a comment.
 bool SplitWords(const std::string& text, std::vector<std::string>& words, std::string& problem);

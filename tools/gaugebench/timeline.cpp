@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "outputs.h"
 #include "text.h"
@@ -232,14 +234,16 @@ bool WriteTimeline(const cBench& bench, const std::string& path, std::string& er
     svg.Text(8, y + 20, d == 0 ? "mix, primary device" : "mix, voice device", " class=\"label\"");
     const double mid = y + kMixHeight / 2;
     std::string upper, lower;
+    std::vector<std::string> lowerParts;  // the lower edge runs back: joined in reverse
     double previous = 0.0;
     for (const cSample& x : samples) {
       const double db = x.peak[d] > 0.0 ? 20.0 * std::log10(x.peak[d]) : -120.0;
       const double a = std::clamp((db + 60.0) / 60.0, 0.0, 1.0) * (kMixHeight / 2 - 2);
       upper += F(svg.X(previous)) + "," + F(mid - a) + " " + F(svg.X(static_cast<double>(x.ms))) + "," + F(mid - a) + " ";
-      lower = F(svg.X(static_cast<double>(x.ms))) + "," + F(mid + a) + " " + F(svg.X(previous)) + "," + F(mid + a) + " " + lower;
+      lowerParts.push_back(F(svg.X(static_cast<double>(x.ms))) + "," + F(mid + a) + " " + F(svg.X(previous)) + "," + F(mid + a) + " ");
       previous = static_cast<double>(x.ms);
     }
+    for (auto part = lowerParts.rbegin(); part != lowerParts.rend(); ++part) lower += *part;
     if (!samples.empty()) {
       svg.Add("<polygon class=\"envelope\" fill=\"#76b7b2\" stroke=\"#3d7f7a\" stroke-width=\"0.5\" points=\"" + upper +
               lower + "\"/>");
@@ -284,6 +288,10 @@ bool WriteTimeline(const cBench& bench, const std::string& path, std::string& er
   // Scenario actions as ticks under the bands, message boxes as lines across every row.
   svg.Add("<g class=\"actions\">");
   svg.Text(8, y + 11, "scenario actions", " class=\"label small\"");
+  if (bench.MarksLeftOut() > 0) {
+    svg.Text(8, y + 24, std::to_string(bench.MarksLeftOut()) + " more not drawn (the first " +
+                            std::to_string(cBench::kMaxMarks) + " are)", " class=\"file\"");
+  }
   for (const cActionMark& m : bench.Marks()) {
     const double x = svg.X(static_cast<double>(m.ms));
     svg.Add("<line x1=\"" + F(x) + "\" y1=\"" + F(y) + "\" x2=\"" + F(x) + "\" y2=\"" + F(y + kBandHeight) +
@@ -307,7 +315,9 @@ bool WriteTimeline(const cBench& bench, const std::string& path, std::string& er
   svg.Add("</g>");
   y += kBandHeight + kGap;
   svg.Add("<g class=\"boxes\">");
-  for (const subst_host::cMessageBox& box : bench.Host().MessageBoxes()) {
+  const auto& boxes = bench.Host().MessageBoxes();
+  for (size_t i = 0; i < boxes.size() && i < cBench::kMaxMarks; ++i) {
+    const subst_host::cMessageBox& box = boxes[i];
     const double x = svg.X(static_cast<double>(std::min<uint64_t>(box.timeMs, static_cast<uint64_t>(endMs))));
     const std::string title = SecondsLabel(static_cast<double>(box.timeMs)) + " message box \"" + box.caption + "\": " + box.text;
     svg.Add("<g class=\"box\"><title>" + Escape(title) + "</title><line x1=\"" + F(x) + "\" y1=\"" + F(plotTop) +
@@ -344,6 +354,11 @@ bool WriteTimeline(const cBench& bench, const std::string& path, std::string& er
     error = path + ": cannot write: " + std::strerror(errno);
     return false;
   }
+  // A long run is drawn from merged samples: say so.
+  const uint32_t stride = bench.SampleLog().Stride();
+  const std::string thinned = stride > 1 ? ", drawn as " + std::to_string(samples.size()) + " samples of " +
+                                               std::to_string(stride) + " updates each"
+                                         : "";
   std::string title = "gaugebench: " + (view.configPath.empty() ? bench.Setup().gauge : view.configPath);
   std::fprintf(file,
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -353,9 +368,9 @@ bool WriteTimeline(const cBench& bench, const std::string& path, std::string& er
                ".tick{font-size:10px;fill:#555}</style>\n"
                "<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n"
                "<text x=\"8\" y=\"22\" font-size=\"15\" font-weight=\"bold\">%s</text>\n"
-               "<text x=\"8\" y=\"38\" class=\"small\">%s s of host time, %llu updates at %u per second</text>\n",
+               "<text x=\"8\" y=\"38\" class=\"small\">%s s of host time, %llu updates at %u per second%s</text>\n",
                kWidth, y, kWidth, y, Escape(title).c_str(), F(endMs / 1000.0).c_str(),
-               static_cast<unsigned long long>(bench.Updates()), bench.Setup().rate);
+               static_cast<unsigned long long>(bench.Updates()), bench.Setup().rate, thinned.c_str());
   std::fputs(svg.Body().c_str(), file);
   std::fputs("</svg>\n", file);
   const bool ok = std::ferror(file) == 0;

@@ -1,12 +1,14 @@
-// The trace: every named-variable change of the run from the host's change log, as CSV.
+// The trace: every named-variable change of the run from the host's change log, as CSV, written
+// as the run goes.
 #include <cmath>
 #include <cerrno>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
 
-#include "outputs.h"
+#include "bench.h"
 #include "text.h"
+#include "trace_stream.h"
 
 namespace bench {
 
@@ -24,44 +26,78 @@ std::string Csv(const std::string& text) {
 
 bool Same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
+
 }  // namespace
 
-bool WriteTrace(const cBench& bench, const std::string& path, std::string& error) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
+cTraceStream::~cTraceStream() {
+  std::string ignored;
+  Close(ignored);
+}
+
+bool cTraceStream::Open(const std::string& path, std::string& error) {
+  path_ = path;
+  file_ = std::fopen(path.c_str(), "wb");
+  if (file_ == nullptr) {
     error = path + ": cannot write: " + std::strerror(errno);
     return false;
   }
-  std::fputs("time_s,name,old,new,writer\n", file);
-  // The XML gauges' writes carry the gauge's name; their key events come in time order between.
-  const auto& writers = bench.Xml().ChangeWriters();
-  const std::vector<std::string> gauges = bench.Xml().Names();
-  const auto& keys = bench.Xml().Keys();
+  std::fputs("time_s,name,old,new,writer\n", file_);
+  return true;
+}
+
+void cTraceStream::WriteKey(const cXmlKey& k) {
+  std::fprintf(file_, "%s,%s,,%s,%s\n", SecondsText(k.ms).c_str(), Csv("K:" + k.event).c_str(),
+               NumberText(k.parameter).c_str(), Csv(k.gauge).c_str());
+  ++rows_;
+}
+
+void cTraceStream::Take(subst_host::cSubstHost& host, cXmlGauges& xml, uint64_t nowMs) {
+  if (file_ == nullptr) {
+    host.ForgetChanges();
+    xml.ForgetRecords();
+    return;
+  }
+  // The XML gauges' writes carry the gauge's name; their key events go in time order between,
+  // each before the first change of a later time.
+  const auto& writers = xml.ChangeWriters();
+  const std::vector<std::string> gauges = xml.Names();
+  held_.insert(held_.end(), xml.Keys().begin(), xml.Keys().end());
   size_t nextWriter = 0;
   size_t nextKey = 0;
-  auto keysUpTo = [&](uint64_t ms) {
-    for (; nextKey < keys.size() && keys[nextKey].ms <= ms; ++nextKey) {
-      const cXmlKey& k = keys[nextKey];
-      std::fprintf(file, "%s,%s,,%s,%s\n", SecondsText(k.ms).c_str(), Csv("K:" + k.event).c_str(),
-                   NumberText(k.parameter).c_str(), Csv(k.gauge).c_str());
-    }
+  auto keysBefore = [&](uint64_t ms) {
+    for (; nextKey < held_.size() && held_[nextKey].ms < ms; ++nextKey) WriteKey(held_[nextKey]);
   };
-  const auto& changes = bench.Host().Changes();
+  const auto& changes = host.Changes();
   for (size_t i = 0; i < changes.size(); ++i) {
     const subst_host::cVarChange& c = changes[i];
     while (nextWriter < writers.size() && writers[nextWriter].first < i) ++nextWriter;
     const bool byXml = nextWriter < writers.size() && writers[nextWriter].first == i;
-    if (nextKey < keys.size() && keys[nextKey].ms < c.timeMs) keysUpTo(c.timeMs - 1);
+    keysBefore(c.timeMs);
     // A write of the value already held changes nothing; a creation shows with no old value.
     if (!c.created && Same(c.oldValue, c.newValue)) continue;
-    const std::string writer = byXml && writers[nextWriter].second < gauges.size() ? gauges[writers[nextWriter].second] : c.writer == subst_host::eSource::Module ? "module" : "scenario";
-    std::fprintf(file, "%s,%s,%s,%s,%s\n", SecondsText(c.timeMs).c_str(), Csv(c.name).c_str(),
+    const std::string writer = byXml && writers[nextWriter].second < gauges.size() ? gauges[writers[nextWriter].second]
+                               : c.writer == subst_host::eSource::Module           ? "module"
+                                                                                   : "scenario";
+    std::fprintf(file_, "%s,%s,%s,%s,%s\n", SecondsText(c.timeMs).c_str(), Csv(c.name).c_str(),
                  c.created ? "" : NumberText(c.oldValue).c_str(), NumberText(c.newValue).c_str(), Csv(writer).c_str());
+    ++rows_;
   }
-  keysUpTo(UINT64_MAX);
-  const bool ok = std::ferror(file) == 0;
-  if (std::fclose(file) != 0 || !ok) {
-    error = path + ": write failed";
+  // Changes still to come are of this time or later: keys of earlier times go now.
+  keysBefore(nowMs);
+  held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(nextKey));
+  host.ForgetChanges();
+  xml.ForgetRecords();
+}
+
+bool cTraceStream::Close(std::string& error) {
+  if (file_ == nullptr) return true;
+  for (const cXmlKey& k : held_) WriteKey(k);
+  held_.clear();
+  const bool ok = std::ferror(file_) == 0;
+  const bool closed = std::fclose(file_) == 0;
+  file_ = nullptr;
+  if (!closed || !ok) {
+    error = path_ + ": write failed";
     return false;
   }
   return true;

@@ -130,6 +130,7 @@ struct cXmlGauges::cState {
   std::set<std::string> reported;  // diagnostics and findings already said
   std::vector<std::pair<size_t, size_t>> changeWriters;
   std::vector<cXmlKey> keys;
+  uint64_t keyCount = 0;
   // What the run showed, for the lint.
   std::map<std::string, xmlgauge::cSourcePos> written;  // L: names the gauges wrote: first write
   std::set<std::string> read;                           // L: names the gauges read
@@ -231,6 +232,7 @@ class cBenchScriptHost final : public xmlgauge::cScriptHost {
                                                      "trace, not sent"});
     }
     state_.keys.push_back(key);
+    ++state_.keyCount;
   }
 
  private:
@@ -378,6 +380,11 @@ bool cXmlGauges::Click(cXmlWorld& world, const std::string& gauge, const std::st
 const std::vector<cFinding>& cXmlGauges::Diagnostics() const { return state_->diagnostics; }
 const std::vector<std::pair<size_t, size_t>>& cXmlGauges::ChangeWriters() const { return state_->changeWriters; }
 const std::vector<cXmlKey>& cXmlGauges::Keys() const { return state_->keys; }
+void cXmlGauges::ForgetRecords() {
+  state_->changeWriters.clear();
+  state_->keys.clear();
+}
+uint64_t cXmlGauges::KeyCount() const { return state_->keyCount; }
 
 std::vector<cFinding> cXmlGauges::StaticLint(const cConfigView& view, const subst_host::cSubstHost& host) const {
   std::vector<cFinding> out = state_->diagnostics;

@@ -69,6 +69,10 @@ class cXmlGauges {
   // the gauge (in Names()). In the order of the log.
   const std::vector<std::pair<size_t, size_t>>& ChangeWriters() const;
   const std::vector<cXmlKey>& Keys() const;
+  // Forgets the change writers and keys (with the host's change log, once the trace took them).
+  void ForgetRecords();
+  // Key events the gauges sent in the whole run.
+  uint64_t KeyCount() const;
 
   // Names the scenario (or the shell) writes: kind 'L' (set) or 'A' (sim, ramp), with its
   // "file:line"; the run lint names those nothing reads.

@@ -158,6 +158,7 @@ class cSubstHost {
   const std::vector<cVarChange>& Changes() const { return changes_; }
   const cHostCalls& Calls() const { return calls_; }
   void ClearRecords();  // forgets changes, key events, message boxes and call counts
+  void ForgetChanges();  // forgets changes and key events only (a long run's reader took them)
 
   // --- Key events ----------------------------------------------------------------------------
   // A key event of the host: passed to every registered handler.
