@@ -148,6 +148,7 @@ TEST(LongRuns, AKeyEventInALoopKeepsTheRunsMemoryFlatAndTheTraceWhole) {
   for (size_t at = csv.find(",K:SOUND_TOGGLE,"); at != std::string::npos; at = csv.find(",K:SOUND_TOGGLE,", at + 1)) ++keys;
   EXPECT_EQ(keys, 36u * 10001u);  // 36 updates in 2 s, each the first pass and 10000 jumps
   EXPECT_EQ(static_cast<long>(std::count(csv.begin(), csv.end(), '\n')) - 1, t.traceRows + static_cast<long>(t.heldKeys));
+  fs::remove(dir / "trace.csv");
 }
 
 TEST(LongRuns, TheMixStreamsToItsFileWithoutGrowingTheRun) {

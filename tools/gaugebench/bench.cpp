@@ -872,24 +872,27 @@ const char* StartLocationStep(int location) {
 }  // namespace
 
 std::string cBench::AudioNeverStartedText() const {
-  if (audioStarted_ != 0 || host_ == nullptr) return "";
-  std::string out = "the module's audio never started";
+  if (audioStarted_ == 1 || host_ == nullptr) return "";
   // The module's report of a failed start-up names the place it stopped ("Location 11").
   const subst_host::cMessageBox* report = nullptr;
+  const char* step = nullptr;
   for (const subst_host::cMessageBox& box : host_->MessageBoxes()) {
-    if (box.text.find("Location ") != std::string::npos) {
+    const size_t at = box.text.find("Location ");
+    if (at == std::string::npos) continue;
+    step = StartLocationStep(std::atoi(box.text.c_str() + at + 9));
+    if (step != nullptr) {
       report = &box;
       break;
     }
   }
+  // Where the buffers cannot be seen (real DirectSound), a start-up report is all there is.
+  if (audioStarted_ < 0 && report == nullptr) return "";
+  std::string out = audioStarted_ < 0 ? "the module's audio may never have started" : "the module's audio never started";
   if (report != nullptr) {
     std::string text;
     for (char c : Trimmed(report->text)) text += c == '\n' || c == '\r' ? ' ' : c;
     while (text.find("  ") != std::string::npos) text.erase(text.find("  "), 1);
-    out += ": its report at " + SecondsText(report->timeMs) + " s: \"" + Trimmed(text) + "\"";
-    const size_t at = report->text.find("Location ");
-    const char* step = StartLocationStep(std::atoi(report->text.c_str() + at + 9));
-    if (step != nullptr) out += std::string(", the step ") + step;
+    out += ": its report at " + SecondsText(report->timeMs) + " s: \"" + Trimmed(text) + "\", the step " + step;
   } else {
     out += audioStep_ == "Create"             ? ": it made no DirectSound object (and showed no report)"
            : audioStep_ == "CooperativeLevel" ? ": its DirectSound object got no cooperative level (no report), the step CooperativeLevel"
@@ -897,6 +900,7 @@ std::string cBench::AudioNeverStartedText() const {
     if (!view_.located) out += "; the module found no configuration file";
   }
   if (!setup_.host.mainWindow) out += "; the host has no simulator window (--no-sim-window)";
+  if (audioStarted_ < 0) return out + " (real DirectSound plays here: the bench cannot see whether a retry succeeded)";
   return out + "; no sound played";
 }
 

@@ -316,6 +316,9 @@ bool WriteTimeline(const cBench& bench, const std::string& path, std::string& er
   y += kBandHeight + kGap;
   svg.Add("<g class=\"boxes\">");
   const auto& boxes = bench.Host().MessageBoxes();
+  if (boxes.size() > cBench::kMaxMarks) {
+    svg.Text(8, y + 11, std::to_string(boxes.size() - cBench::kMaxMarks) + " more message boxes not drawn", " class=\"file\"");
+  }
   for (size_t i = 0; i < boxes.size() && i < cBench::kMaxMarks; ++i) {
     const subst_host::cMessageBox& box = boxes[i];
     const double x = svg.X(static_cast<double>(std::min<uint64_t>(box.timeMs, static_cast<uint64_t>(endMs))));

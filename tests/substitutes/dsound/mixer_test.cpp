@@ -296,6 +296,33 @@ TEST_F(Mixer, SampleFormatsPlayAtTheirLevelOnBothChannels) {
   }
 }
 
+TEST_F(Mixer, MixBecomesSixteenBitsRoundedToNearestTiesToEvenAndClamped) {
+  // Float stereo at the output rate, full volume: each sample reaches the conversion as it is.
+  struct cCase {
+    float value;
+    int16_t expected;
+  };
+  const float step = 1.0f / 32768.0f;
+  const cCase cases[] = {
+      {0.25f, 8192},           {0.5f * step, 0},         {1.5f * step, 2},          {2.5f * step, 2},
+      {-0.5f * step, 0},       {-1.5f * step, -2},       {-2.5f * step, -2},        {32766.5f * step, 32766},
+      {32767.5f * step, 32767}, {1.0f, 32767},           {-1.0f, -32768},           {3.0f, 32767},
+      {-3.0f, -32768},         {-32767.5f * step, -32768}, {std::nanf(""), 0},
+  };
+  for (const cCase& c : cases) {
+    std::vector<uint8_t> data(8 * 1000);
+    for (size_t i = 0; i < data.size(); i += 4) std::memcpy(&data[i], &c.value, 4);
+    sds::cDirectSoundBuffer* b = Make(Format(2, 32, 44100, sds::WAVE_FORMAT_IEEE_FLOAT), data);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->Play(0, 0, sds::DSBPLAY_LOOPING), sds::DS_OK);
+    // 882 frames: the blocks of eight and the frames after them.
+    const std::vector<int16_t> out = Run(20);
+    ASSERT_EQ(out.size(), 2u * 882);
+    for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], c.expected) << c.value * 32768.0f << " at sample " << i;
+    b->Stop();
+  }
+}
+
 TEST_F(Mixer, CursorFollowsHostTimeAtTheBuffersRate) {
   // One second at 22050 Hz, 16-bit mono.
   sds::cDirectSoundBuffer* b = Make(Format(1, 16, 22050), std::vector<uint8_t>(44100));
