@@ -99,13 +99,15 @@ else
 fi
 
 # Scenario files of the bench host, on both builds: the native bench on the native module, and the
-# Windows bench (its copy for the scenario's host version, placed in a copy of the simulator
-# folder as fsx.exe, so that the module finds the simulator where it runs) on the win32 module,
-# with the substitute SimConnect installed as the assembly when the scenario wants it. Each must
-# meet its expectations, and both must show the same message boxes once paths are normalised.
-# Left out of that comparison: the start-up timer's plain message, which shows only when the
-# first timer tick comes before the host's first update; on the bench under Wine that is a race
-# in real time, in the native bench's host time it never is.
+# Windows bench (the one gaugebench.exe, told the scenario's host version by --host-version) on the
+# win32 module. The Windows bench binds the module's imports to its substitute Windows services and
+# software DirectSound, so host time is virtual there too. It runs from a folder laid out as the
+# release is: the module beside it, and the substitute SimConnect as the private assembly beside it
+# when the scenario wants it (none in the prefix), so the module's activation context loads the
+# very library the bench drives. Each must meet its expectations, both must show the same message
+# boxes once paths are normalised and render the same mix, sample for sample (the mixer runs in
+# SSE arithmetic on both, with the same resampler pass), and the Windows bench must run at least
+# 20 times faster than real time.
 boxes() {  # boxes OUTPUT MODULE_FOLDER SIM_FOLDER: one line per message box, paths normalised
   # Through the environment: awk would read backslashes in -v values as escapes.
   tr -d '\r' <"$1" | KZO_MOD="$2" KZO_SIM="$3" awk '
@@ -116,7 +118,7 @@ boxes() {  # boxes OUTPUT MODULE_FOLDER SIM_FOLDER: one line per message box, pa
       return t
     }
     function flush() {
-      if (box != "" && norm(box) !~ /^message box "[^"]*", answered OK: \| <modules>\\kzo_fsx_xml_sound\.gau$/) print norm(box)
+      if (box != "") print norm(box)
       box = ""
     }
     BEGIN { mod = ENVIRON["KZO_MOD"]; sim = ENVIRON["KZO_SIM"]; gsub(/\//, "\\", mod); gsub(/\//, "\\", sim) }
@@ -126,8 +128,22 @@ boxes() {  # boxes OUTPUT MODULE_FOLDER SIM_FOLDER: one line per message box, pa
     END { flush() }'
 }
 
+# bench_folder DIR SIMCONNECT: the Windows bench as the release lays it out, in DIR.
+release_version=$(sed -n 's/^project(kzo_fsx_xml_sound VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+bench_folder() {
+  rm -rf "$1"
+  mkdir -p "$1"
+  cp build/win32/tools/gaugebench/gaugebench.exe build/win32/src/kzo_fsx_xml_sound.gau \
+    build/win32/substitutes/globaldll/lib/GLOBAL.DLL "$1/"
+  if [ "$2" != off ]; then
+    cp build/win32/substitutes/simconnect/lib/SimConnect.dll "$1/"
+    cp "build/win32/release/package/kzo_fsx_xml_sound-$release_version/Microsoft.FlightSimulator.SimConnect.manifest" "$1/"
+  fi
+}
+
 # KZO_WINE_SCENARIOS names other scenario files to run instead.
 scenario_files=${KZO_WINE_SCENARIOS:-$(ls examples/*.scenario tests/scenarios/*.scenario 2>/dev/null || true)}
+kzo_wine_remove_simconnect
 for scenario in $scenario_files; do
   name=scenario-$(basename "$scenario" .scenario)
   folder=$(cd "$(dirname "$scenario")" && pwd)
@@ -142,52 +158,44 @@ for scenario in $scenario_files; do
     relative=$(realpath -m --relative-to="$repo" "$native_root")
     [ -d "build/native/$relative" ] && native_root=$repo/build/native/$relative
   fi
-  bench=$programs/gaugebench_$version.exe
-  if [ ! -x "$bench" ] || [ -z "$native_root" ] || [ ! -d "$native_root" ]; then
+  if [ -z "$native_root" ] || [ ! -d "$native_root" ]; then
     ran=$((ran + 1)); failed+=("$name")
-    printf 'FAIL %-32s no Windows bench for host version %s, or no simulator folder\n' "$name" "$version"
+    printf 'FAIL %-32s no simulator folder\n' "$name"
     continue
   fi
   work=$KZO_WINE_ROOT/scenarios/$(basename "$scenario" .scenario)
   rm -rf "$work"
   mkdir -p "$work"
   cp -r "$native_root" "$work/sim"
-  cp "$bench" "$work/sim/fsx.exe"
-  kzo_wine_remove_simconnect
-  [ "$simconnect" = off ] || kzo_wine_install_simconnect build/win32/substitutes/simconnect/lib/SimConnect.dll
+  bench_folder "$work/bench" "$simconnect"
   ran=$((ran + 1))
-  build/native/tools/gaugebench/gaugebench run "$scenario" --sim-root "$native_root" >"$logs/$name.native.log" 2>&1 || true
-  KZO_WINE_CAPTURE=$(kzo_wine_paced "$logs/$name.raw") kzo_wine_run 300 "$work/sim/fsx.exe" run \
-    "$(kzo_wine_path "$scenario")" --sim-root "$(kzo_wine_path "$work/sim")" 2>&1 | tr -d '\r' >"$logs/$name.wine.log" || true
-  kzo_wine_remove_simconnect
+  build/native/tools/gaugebench/gaugebench run "$scenario" --sim-root "$native_root" --out "$work/native" \
+    >"$logs/$name.native.log" 2>&1 || true
+  wall_start=$(date +%s%N)
+  kzo_wine_run 300 "$work/bench/gaugebench.exe" run "$(kzo_wine_path "$scenario")" --sim-root "$(kzo_wine_path "$work/sim")" \
+    --host-version "$version" --out "$(kzo_wine_path "$work/wine")" 2>&1 | tr -d '\r' >"$logs/$name.wine.log" || true
+  wall_ms=$((($(date +%s%N) - wall_start) / 1000000))
   boxes "$logs/$name.native.log" "$repo/build/native/src" "$native_root" >"$logs/$name.native.boxes"
-  boxes "$logs/$name.wine.log" "$(kzo_wine_path build/win32/src)" "$(kzo_wine_path "$work/sim")" >"$logs/$name.wine.boxes"
+  boxes "$logs/$name.wine.log" "$(kzo_wine_path "$work/bench")" "$(kzo_wine_path "$work/sim")" >"$logs/$name.wine.boxes"
   native_summary=$(grep '^summary:' "$logs/$name.native.log" || echo "native: no summary")
   wine_summary=$(grep '^summary:' "$logs/$name.wine.log" || echo "wine: no summary")
   problems=()
   [[ $native_summary == *" 0 failed;"* ]] || problems+=("native: ${native_summary#summary: }")
-  # The Windows bench's failures against the known differences of this scenario (see the list).
-  known=$(awk -v f="$(basename "$scenario")" '$1 == f { print $2, $3 }' tests/wine/scenario_known_differences.txt)
-  if [ -n "$known" ]; then
-    failed_lines=$(sed -n 's/^FAILED at [^(]*(line \([0-9]*\)).*/\1/p' "$logs/$name.wine.log" | sort -u)
-    unknown=() stale=() left=0
-    for line in $failed_lines; do
-      kind=$(awk -v l="$line" '$1 == l { print $2 }' <<<"$known")
-      case $kind in differs) left=$((left + 1)) ;; *) unknown+=("$line") ;; esac
-    done
-    while read -r line kind; do
-      if [ "$kind" = differs ] && ! grep -qx "$line" <<<"$failed_lines"; then stale+=("$line"); fi
-    done <<<"$known"
-    [ ${#stale[@]} -eq 0 ] || problems+=("wine: listed as known differences, but held: line ${stale[*]}")
-    if [ ${#unknown[@]} -eq 0 ]; then
-      total=$(sed -n 's/^summary: \([0-9]*\) expectations.*/\1/p' "$logs/$name.wine.log")
-      wine_summary="summary: ${total:-?} expectations, 0 failed; $left known differences left out"
-    fi
-  fi
   [[ $wine_summary == *" 0 failed;"* ]] || problems+=("wine: ${wine_summary#summary: }")
   cmp -s "$logs/$name.native.boxes" "$logs/$name.wine.boxes" || problems+=("the message boxes differ")
+  for mix in mix.wav mix-voice.wav; do
+    if [ -f "$work/native/$mix" ] || [ -f "$work/wine/$mix" ]; then
+      cmp "$work/native/$mix" "$work/wine/$mix" >"$logs/$name.$mix.cmp" 2>&1 ||
+        problems+=("$mix differs: $(head -n 1 "$logs/$name.$mix.cmp")")
+    fi
+  done
+  # Host time against the bench's own wall time for the run (the figure of its summary).
+  speed=$(sed -n 's/^summary: .*; \([0-9.]*\) s of host time, [0-9]* updates, \([0-9]*\) ms of wall time;.*/\1 \2/p' \
+    "$logs/$name.wine.log" | awk '{ printf "%d", $2 > 0 ? $1 * 1000 / $2 : 1000000 }')
+  [ "${speed:-0}" -ge 20 ] || problems+=("wine: ${speed:-no} times real time, not 20")
   if [ ${#problems[@]} -eq 0 ]; then
-    printf 'PASS %-32s both builds: %s\n' "$name" "${wine_summary#summary: }"
+    printf 'PASS %-32s both builds: %s; same mix; Windows bench %sx real time (%s ms with Wine'"'"'s start)\n' "$name" \
+      "$(sed 's/; [0-9.]* s of host time.*//' <<<"${wine_summary#summary: }")" "$speed" "$wall_ms"
   else
     printf 'FAIL %-32s %s\n' "$name" "$(IFS=';'; echo "${problems[*]}")"
     grep -h '^FAILED' "$logs/$name.native.log" "$logs/$name.wine.log" | head -n 20 | sed 's/^/     /' || true
@@ -195,6 +203,22 @@ for scenario in $scenario_files; do
     failed+=("$name")
   fi
 done
+
+# The documented form of check: the parameter's ".\" resolves into the simulator folder given by
+# --sim-root, wherever the bench runs from: the module itself loads every sound from there.
+ran=$((ran + 1))
+bench_folder "$KZO_WINE_ROOT/scenarios/check-bench" off
+rc=0
+(cd "$KZO_WINE_ROOT/scenarios/check-bench" && kzo_wine_run 120 ./gaugebench.exe check --sim-root "$(kzo_wine_path build/native/examples/sim)" \
+  --param '.\SimObjects\Airplanes\KZO Example\panel\kzo_sound.ini') 2>&1 | tr -d '\r' >"$logs/check-sim-root.log" || rc=$?
+loaded=$(grep -c '^  module    loads it on the primary device' "$logs/check-sim-root.log" || true)
+if [ "$rc" = 0 ] && [ "$loaded" -gt 0 ]; then
+  printf 'PASS %-32s %s\n' check-sim-root "the module loaded $loaded sounds through a .\\ parameter from --sim-root"
+else
+  printf 'FAIL %-32s %s\n' check-sim-root "exit $rc, $loaded sounds loaded by the module"
+  grep -E 'error|warning|cannot' "$logs/check-sim-root.log" | head -n 10 | sed 's/^/     /' || true
+  failed+=(check-sim-root)
+fi
 
 # Installed stand-in assembly (version, public key token; "none") -> whether the module's manifest
 # finds it: the exact identity and a later build do, an earlier build, another minor version and
@@ -218,8 +242,10 @@ done
 kzo_wine_remove_simconnect
 
 # The release zip as a user gets it: unzipped into an empty folder, on a Windows with no SimConnect
-# assembly installed, the Windows bench runs the example aircraft's command-by-command scenario
-# from there, tells its own version and the module's, and sends a Linux module to the Linux bench.
+# assembly installed, the Windows bench runs the example aircraft's scenarios from there (the
+# command-by-command one, and the one through the aircraft's XML gauge with the SimConnect link of
+# the private assembly), tells its own version and the module's, and sends a Linux module to the
+# Linux bench.
 version=$(sed -n 's/^project(kzo_fsx_xml_sound VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 zip=$repo/build/win32/kzo_fsx_xml_sound-$version.zip
 unpacked=$KZO_WINE_ROOT/release
@@ -232,10 +258,11 @@ if ! (cd "$unpacked" && cmake -E tar xf "$zip"); then
 else
   top=$unpacked/kzo_fsx_xml_sound-$version
   kzo_wine_remove_simconnect
-  (cd "$top" && KZO_WINE_CAPTURE=$(kzo_wine_paced "$logs/release.raw") kzo_wine_run 300 ./gaugebench.exe run commands.scenario) 2>&1 |
-    tr -d '\r' >"$logs/release-run.log" || true
-  grep -q '^summary: .* 0 failed;' "$logs/release-run.log" ||
-    problems+=("commands.scenario: $(grep '^summary:' "$logs/release-run.log" || echo 'no summary')")
+  for scenario in commands example; do
+    (cd "$top" && kzo_wine_run 300 ./gaugebench.exe run "$scenario.scenario") 2>&1 | tr -d '\r' >"$logs/release-$scenario.log" || true
+    grep -q '^summary: .* 0 failed;' "$logs/release-$scenario.log" ||
+      problems+=("$scenario.scenario: $(grep '^summary:' "$logs/release-$scenario.log" || echo 'no summary')")
+  done
   (cd "$top" && kzo_wine_run 60 ./gaugebench.exe --version) 2>&1 | tr -d '\r' >"$logs/release-version.log" || true
   grep -q "^gaugebench $version\$" "$logs/release-version.log" || problems+=("--version: no \"gaugebench $version\"")
   grep -q "kzo_fsx_xml_sound.gau (file version $version.0)\$" "$logs/release-version.log" ||
@@ -247,10 +274,10 @@ else
     problems+=("a Linux module: exit $rc, $(head -n 1 "$logs/release-foreign.log")")
 fi
 if [ ${#problems[@]} -eq 0 ]; then
-  printf 'PASS %-32s %s\n' release-zip "unpacked, commands.scenario: $(sed -n 's/^summary: \([^;]*\);.*/\1/p' "$logs/release-run.log")"
+  printf 'PASS %-32s %s\n' release-zip "unpacked, commands.scenario: $(sed -n 's/^summary: \([^;]*\);.*/\1/p' "$logs/release-commands.log"), example.scenario: $(sed -n 's/^summary: \([^;]*\);.*/\1/p' "$logs/release-example.log")"
 else
   printf 'FAIL %-32s %s\n' release-zip "$(IFS=';'; echo "${problems[*]}")"
-  grep -h '^FAILED' "$logs/release-run.log" | head -n 20 | sed 's/^/     /' || true
+  grep -h '^FAILED' "$logs/release-commands.log" "$logs/release-example.log" | head -n 20 | sed 's/^/     /' || true
   failed+=(release-zip)
 fi
 

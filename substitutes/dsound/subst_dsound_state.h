@@ -131,8 +131,11 @@ struct cFault {
   int32_t times = 0;
 };
 
+// The state's lock, taken again by the thread that holds it (a call that makes another call).
+using cStateLock = subst::cRecursiveLock;
+
 struct cState {
-  subst::cRecursiveLock lock;  // the mixer runs under it too (on the clock step)
+  cStateLock lock;  // the mixer runs under it too (on the clock step)
   std::vector<std::unique_ptr<cDevice>> devices;
   uint32_t defaultDevice[2] = {0, 1};
   std::vector<cFault> faults;
@@ -153,7 +156,7 @@ struct cState {
 
 // The one state, created on first use; it follows the host clock from then on.
 cState& State();
-using cGuard = std::lock_guard<subst::cRecursiveLock>;
+using cGuard = std::lock_guard<cStateLock>;
 
 // Mixes every playing buffer of the device for `ms` more milliseconds of host time.
 void RenderDevice(cState& state, uint32_t deviceIndex, uint64_t ms);
