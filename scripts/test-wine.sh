@@ -191,7 +191,7 @@ for scenario in $scenario_files; do
   done
   # Host time against the bench's own wall time for the run (the figure of its summary).
   speed=$(sed -n 's/^summary: .*; \([0-9.]*\) s of host time, [0-9]* updates, \([0-9]*\) ms of wall time;.*/\1 \2/p' \
-    "$logs/$name.wine.log" | awk '{ printf "%d", $2 > 0 ? $1 * 1000 / $2 : 1000000 }')
+    "$logs/$name.wine.log" | awk '{ printf "%d", ($2 > 0 ? $1 * 1000 / $2 : 1000000) }')
   [ "${speed:-0}" -ge 20 ] || problems+=("wine: ${speed:-no} times real time, not 20")
   if [ ${#problems[@]} -eq 0 ]; then
     printf 'PASS %-32s both builds: %s; same mix; Windows bench %sx real time (%s ms with Wine'"'"'s start)\n' "$name" \
@@ -204,12 +204,52 @@ for scenario in $scenario_files; do
   fi
 done
 
+# The Windows bench presents any host version with --host-version (the bound version calls on the
+# presented DIR\fsx.exe): the module publishes what the host programs' own resources give above.
+bench_folder "$KZO_WINE_ROOT/scenarios/version-bench" off
+mkdir -p "$KZO_WINE_ROOT/scenarios/version-bench/sim"
+for row in "${host_versions[@]}"; do
+  read -r version major minor build <<<"$row"
+  [ "$version" = noversion ] && version=none
+  name="bench-host-version-$version"
+  ran=$((ran + 1))
+  printf 'step 3\nget FSVersionMajor\nget FSVersionMinor\nget FSVersionBuild\nquit\n' |
+    (cd "$KZO_WINE_ROOT/scenarios/version-bench/sim" && kzo_wine_run 60 ../gaugebench.exe shell --host-version "$version") 2>&1 |
+    tr -d '\r' >"$logs/$name.log" || true
+  got=$(sed -n 's/^FSVersion\(Major\|Minor\|Build\) = \([0-9]*\)$/\2/p' "$logs/$name.log" | tr '\n' ' ')
+  if [ "$got" = "$major $minor $build " ]; then
+    printf 'PASS %-32s FSVersionMajor, Minor, Build %s\n' "$name" "$got"
+  else
+    printf 'FAIL %-32s FSVersionMajor, Minor, Build "%s", expected "%s %s %s"\n' "$name" "$got" "$major" "$minor" "$build"
+    failed+=("$name")
+  fi
+done
+
+# --listen on the Windows bench: the software mix goes live to the default output through waveOut
+# (here Wine's, into the paced capture), with host time following the wall clock.
+ran=$((ran + 1))
+listen_root=$(kzo_wine_path build/native/examples/sim)
+KZO_WINE_CAPTURE=$(kzo_wine_paced "$logs/listen.raw") kzo_wine_run 120 "$KZO_WINE_ROOT/scenarios/version-bench/gaugebench.exe" run \
+  "$(kzo_wine_path tests/scenarios/device_faults.scenario)" --sim-root "$listen_root" --listen 2>&1 |
+  tr -d '\r' >"$logs/bench-listen.log" || true
+listen_seconds=$(($(stat -c %s "$logs/listen.raw" 2>/dev/null || echo 0) / KZO_WINE_BYTES_PER_SECOND))
+listen_peak=$(od -An -t d2 -v "$logs/listen.raw" 2>/dev/null |
+  awk '{ for (i = 1; i <= NF; ++i) { v = $i < 0 ? -$i : $i; if (v > m) m = v } } END { print m + 0 }')
+if grep -q '^note: listening through' "$logs/bench-listen.log" && grep -q '^summary: .* 0 failed;' "$logs/bench-listen.log" &&
+   [ "$listen_seconds" -ge 6 ] && [ "$listen_peak" -ge 1000 ]; then
+  printf 'PASS %-32s %s\n' bench-listen "${listen_seconds} s played live through waveOut, peak $listen_peak"
+else
+  printf 'FAIL %-32s %s\n' bench-listen "${listen_seconds} s played, peak $listen_peak; $(grep -E '^note|^summary' "$logs/bench-listen.log" | tr '\n' ' ')"
+  failed+=(bench-listen)
+fi
+
 # The documented form of check: the parameter's ".\" resolves into the simulator folder given by
 # --sim-root, wherever the bench runs from: the module itself loads every sound from there.
 ran=$((ran + 1))
 bench_folder "$KZO_WINE_ROOT/scenarios/check-bench" off
 rc=0
-(cd "$KZO_WINE_ROOT/scenarios/check-bench" && kzo_wine_run 120 ./gaugebench.exe check --sim-root "$(kzo_wine_path build/native/examples/sim)" \
+sim_root=$(kzo_wine_path build/native/examples/sim)
+(cd "$KZO_WINE_ROOT/scenarios/check-bench" && kzo_wine_run 120 ./gaugebench.exe check --sim-root "$sim_root" \
   --param '.\SimObjects\Airplanes\KZO Example\panel\kzo_sound.ini') 2>&1 | tr -d '\r' >"$logs/check-sim-root.log" || rc=$?
 loaded=$(grep -c '^  module    loads it on the primary device' "$logs/check-sim-root.log" || true)
 if [ "$rc" = 0 ] && [ "$loaded" -gt 0 ]; then
