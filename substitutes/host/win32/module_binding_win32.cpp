@@ -77,10 +77,6 @@ UINT_PTR WINAPI BoundSetTimer(HWND window, UINT_PTR id, UINT periodMs, TIMERPROC
 BOOL WINAPI BoundKillTimer(HWND window, UINT_PTR id) noexcept {
   static const auto real = RealEntry<decltype(&KillTimer)>("user32.dll", "KillTimer");
   if (window == nullptr && winsys_kill_timer(static_cast<uint32_t>(id)) != 0) return TRUE;
-  if (window == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
   return real != nullptr ? real(window, id) : FALSE;
 }
 
