@@ -246,6 +246,26 @@ else
   failed+=(bench-listen)
 fi
 
+# --real-boxes: the module's boxes are the system's windows, read and answered at once by the CBT
+# hook; the run holds every expectation and shows the boxes the native bench records.
+ran=$((ran + 1))
+bench_folder "$KZO_WINE_ROOT/scenarios/real-boxes-bench" on
+build/native/tools/gaugebench/gaugebench run examples/commands.scenario --sim-root build/native/examples/sim \
+  >"$logs/real-boxes.native.log" 2>&1 || true
+kzo_wine_run 120 "$KZO_WINE_ROOT/scenarios/real-boxes-bench/gaugebench.exe" run "$(kzo_wine_path examples/commands.scenario)" \
+  --sim-root "$listen_root" --real-boxes 2>&1 | tr -d '\r' >"$logs/real-boxes.wine.log" || true
+boxes "$logs/real-boxes.native.log" "$repo/build/native/src" "$repo/build/native/examples/sim" >"$logs/real-boxes.native.boxes"
+boxes "$logs/real-boxes.wine.log" "$(kzo_wine_path "$KZO_WINE_ROOT/scenarios/real-boxes-bench")" "$listen_root" \
+  >"$logs/real-boxes.wine.boxes"
+if grep -q '^summary: .* 0 failed;' "$logs/real-boxes.wine.log" && [ -s "$logs/real-boxes.wine.boxes" ] &&
+   cmp -s "$logs/real-boxes.native.boxes" "$logs/real-boxes.wine.boxes"; then
+  printf 'PASS %-32s %s\n' bench-real-boxes "$(sed -n 's/^summary: \([^;]*; [^;]*\);.*/\1/p' "$logs/real-boxes.wine.log"), the native bench's boxes"
+else
+  printf 'FAIL %-32s %s\n' bench-real-boxes "$(grep '^summary:' "$logs/real-boxes.wine.log" || echo 'no summary')"
+  diff "$logs/real-boxes.native.boxes" "$logs/real-boxes.wine.boxes" | sed 's/^/     /' || true
+  failed+=(bench-real-boxes)
+fi
+
 # The documented form of check: the parameter's ".\" resolves into the simulator folder given by
 # --sim-root, wherever the bench runs from: the module itself loads every sound from there.
 ran=$((ran + 1))
