@@ -267,16 +267,19 @@ else
 fi
 
 # The documented form of check: the parameter's ".\" resolves into the simulator folder given by
-# --sim-root, wherever the bench runs from: the module itself loads every sound from there.
+# --sim-root (C:\FSX, the example aircraft copied into the prefix), wherever the bench runs from:
+# the module itself loads every sound from there.
 ran=$((ran + 1))
 bench_folder "$KZO_WINE_ROOT/scenarios/check-bench" off
+rm -rf "$KZO_WINE_PREFIX/drive_c/FSX"
+cp -r build/native/examples/sim "$KZO_WINE_PREFIX/drive_c/FSX"
 rc=0
-sim_root=$(kzo_wine_path build/native/examples/sim)
-(cd "$KZO_WINE_ROOT/scenarios/check-bench" && kzo_wine_run 120 ./gaugebench.exe check --sim-root "$sim_root" \
+(cd "$KZO_WINE_ROOT/scenarios/check-bench" && kzo_wine_run 120 ./gaugebench.exe check --sim-root 'C:\FSX' \
   --param '.\SimObjects\Airplanes\KZO Example\panel\kzo_sound.ini') 2>&1 | tr -d '\r' >"$logs/check-sim-root.log" || rc=$?
 loaded=$(grep -c '^  module    loads it on the primary device' "$logs/check-sim-root.log" || true)
-if [ "$rc" = 0 ] && [ "$loaded" -gt 0 ]; then
-  printf 'PASS %-32s %s\n' check-sim-root "the module loaded $loaded sounds through a .\\ parameter from --sim-root"
+if [ "$rc" = 0 ] && [ "$loaded" -gt 0 ] && grep -q "^result: $loaded slots, every slot can play" "$logs/check-sim-root.log" &&
+   grep -qF 'simulator  C:\FSX\fsx.exe' "$logs/check-sim-root.log"; then
+  printf 'PASS %-32s %s\n' check-sim-root "the module loaded $loaded sounds through a .\\ parameter from --sim-root C:\\FSX"
 else
   printf 'FAIL %-32s %s\n' check-sim-root "exit $rc, $loaded sounds loaded by the module"
   grep -E 'error|warning|cannot' "$logs/check-sim-root.log" | head -n 10 | sed 's/^/     /' || true
