@@ -62,6 +62,10 @@ for row in "${host_versions[@]}"; do
   run "host-$version" 60 "$programs/gauge_host_checks_$version.exe" "$module" --expect-version "$major" "$minor" "$build"
 done
 
+# The Windows bench's binding of a loaded module's imports, through a probe library: each bound
+# service answers from the substitutes, the rest from the system.
+run bench-binding 60 "$programs/bench_binding_checks.exe"
+
 # Suites of the native build run on the win32 module, each in the host program of its version.
 # Left out under Wine: a missing simulator window cannot keep the audio from starting, because
 # Wine's DirectSound does not check the cooperative-level window.
