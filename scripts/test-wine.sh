@@ -62,6 +62,10 @@ for row in "${host_versions[@]}"; do
   run "host-$version" 60 "$programs/gauge_host_checks_$version.exe" "$module" --expect-version "$major" "$minor" "$build"
 done
 
+# The Windows bench's binding of a loaded module's imports, through a probe library: each bound
+# service answers from the substitutes, the rest from the system.
+run bench-binding 60 "$programs/bench_binding_checks.exe"
+
 # Suites of the native build run on the win32 module, each in the host program of its version.
 # Left out under Wine: a missing simulator window cannot keep the audio from starting, because
 # Wine's DirectSound does not check the cooperative-level window.
@@ -99,13 +103,15 @@ else
 fi
 
 # Scenario files of the bench host, on both builds: the native bench on the native module, and the
-# Windows bench (its copy for the scenario's host version, placed in a copy of the simulator
-# folder as fsx.exe, so that the module finds the simulator where it runs) on the win32 module,
-# with the substitute SimConnect installed as the assembly when the scenario wants it. Each must
-# meet its expectations, and both must show the same message boxes once paths are normalised.
-# Left out of that comparison: the start-up timer's plain message, which shows only when the
-# first timer tick comes before the host's first update; on the bench under Wine that is a race
-# in real time, in the native bench's host time it never is.
+# Windows bench (the one gaugebench.exe, told the scenario's host version by --host-version) on the
+# win32 module. The Windows bench binds the module's imports to its substitute Windows services and
+# software DirectSound, so host time is virtual there too. It runs from a folder laid out as the
+# release is: the module beside it, and the substitute SimConnect as the private assembly beside it
+# when the scenario wants it (none in the prefix), so the module's activation context loads the
+# very library the bench drives. Each must meet its expectations, both must show the same message
+# boxes once paths are normalised and render the same mix, sample for sample (the mixer runs in
+# SSE arithmetic on both, with the same resampler pass), and the Windows bench must run the example
+# at least 20 times faster than real time.
 boxes() {  # boxes OUTPUT MODULE_FOLDER SIM_FOLDER: one line per message box, paths normalised
   # Through the environment: awk would read backslashes in -v values as escapes.
   tr -d '\r' <"$1" | KZO_MOD="$2" KZO_SIM="$3" awk '
@@ -116,7 +122,7 @@ boxes() {  # boxes OUTPUT MODULE_FOLDER SIM_FOLDER: one line per message box, pa
       return t
     }
     function flush() {
-      if (box != "" && norm(box) !~ /^message box "[^"]*", answered OK: \| <modules>\\kzo_fsx_xml_sound\.gau$/) print norm(box)
+      if (box != "") print norm(box)
       box = ""
     }
     BEGIN { mod = ENVIRON["KZO_MOD"]; sim = ENVIRON["KZO_SIM"]; gsub(/\//, "\\", mod); gsub(/\//, "\\", sim) }
@@ -126,8 +132,22 @@ boxes() {  # boxes OUTPUT MODULE_FOLDER SIM_FOLDER: one line per message box, pa
     END { flush() }'
 }
 
+# bench_folder DIR SIMCONNECT: the Windows bench as the release lays it out, in DIR.
+release_version=$(sed -n 's/^project(kzo_fsx_xml_sound VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+bench_folder() {
+  rm -rf "$1"
+  mkdir -p "$1"
+  cp build/win32/tools/gaugebench/gaugebench.exe build/win32/src/kzo_fsx_xml_sound.gau \
+    build/win32/substitutes/globaldll/lib/GLOBAL.DLL "$1/"
+  if [ "$2" != off ]; then
+    cp build/win32/substitutes/simconnect/lib/SimConnect.dll "$1/"
+    cp "build/win32/release/package/kzo_fsx_xml_sound-$release_version/Microsoft.FlightSimulator.SimConnect.manifest" "$1/"
+  fi
+}
+
 # KZO_WINE_SCENARIOS names other scenario files to run instead.
 scenario_files=${KZO_WINE_SCENARIOS:-$(ls examples/*.scenario tests/scenarios/*.scenario 2>/dev/null || true)}
+kzo_wine_remove_simconnect
 for scenario in $scenario_files; do
   name=scenario-$(basename "$scenario" .scenario)
   folder=$(cd "$(dirname "$scenario")" && pwd)
@@ -142,52 +162,47 @@ for scenario in $scenario_files; do
     relative=$(realpath -m --relative-to="$repo" "$native_root")
     [ -d "build/native/$relative" ] && native_root=$repo/build/native/$relative
   fi
-  bench=$programs/gaugebench_$version.exe
-  if [ ! -x "$bench" ] || [ -z "$native_root" ] || [ ! -d "$native_root" ]; then
+  if [ -z "$native_root" ] || [ ! -d "$native_root" ]; then
     ran=$((ran + 1)); failed+=("$name")
-    printf 'FAIL %-32s no Windows bench for host version %s, or no simulator folder\n' "$name" "$version"
+    printf 'FAIL %-32s no simulator folder\n' "$name"
     continue
   fi
   work=$KZO_WINE_ROOT/scenarios/$(basename "$scenario" .scenario)
   rm -rf "$work"
   mkdir -p "$work"
   cp -r "$native_root" "$work/sim"
-  cp "$bench" "$work/sim/fsx.exe"
-  kzo_wine_remove_simconnect
-  [ "$simconnect" = off ] || kzo_wine_install_simconnect build/win32/substitutes/simconnect/lib/SimConnect.dll
+  bench_folder "$work/bench" "$simconnect"
   ran=$((ran + 1))
-  build/native/tools/gaugebench/gaugebench run "$scenario" --sim-root "$native_root" >"$logs/$name.native.log" 2>&1 || true
-  KZO_WINE_CAPTURE=$(kzo_wine_paced "$logs/$name.raw") kzo_wine_run 300 "$work/sim/fsx.exe" run \
-    "$(kzo_wine_path "$scenario")" --sim-root "$(kzo_wine_path "$work/sim")" 2>&1 | tr -d '\r' >"$logs/$name.wine.log" || true
-  kzo_wine_remove_simconnect
+  build/native/tools/gaugebench/gaugebench run "$scenario" --sim-root "$native_root" --out "$work/native" \
+    >"$logs/$name.native.log" 2>&1 || true
+  wall_start=$(date +%s%N)
+  kzo_wine_run 300 "$work/bench/gaugebench.exe" run "$(kzo_wine_path "$scenario")" --sim-root "$(kzo_wine_path "$work/sim")" \
+    --host-version "$version" --out "$(kzo_wine_path "$work/wine")" 2>&1 | tr -d '\r' >"$logs/$name.wine.log" || true
+  wall_ms=$((($(date +%s%N) - wall_start) / 1000000))
   boxes "$logs/$name.native.log" "$repo/build/native/src" "$native_root" >"$logs/$name.native.boxes"
-  boxes "$logs/$name.wine.log" "$(kzo_wine_path build/win32/src)" "$(kzo_wine_path "$work/sim")" >"$logs/$name.wine.boxes"
+  boxes "$logs/$name.wine.log" "$(kzo_wine_path "$work/bench")" "$(kzo_wine_path "$work/sim")" >"$logs/$name.wine.boxes"
   native_summary=$(grep '^summary:' "$logs/$name.native.log" || echo "native: no summary")
   wine_summary=$(grep '^summary:' "$logs/$name.wine.log" || echo "wine: no summary")
   problems=()
   [[ $native_summary == *" 0 failed;"* ]] || problems+=("native: ${native_summary#summary: }")
-  # The Windows bench's failures against the known differences of this scenario (see the list).
-  known=$(awk -v f="$(basename "$scenario")" '$1 == f { print $2, $3 }' tests/wine/scenario_known_differences.txt)
-  if [ -n "$known" ]; then
-    failed_lines=$(sed -n 's/^FAILED at [^(]*(line \([0-9]*\)).*/\1/p' "$logs/$name.wine.log" | sort -u)
-    unknown=() stale=() left=0
-    for line in $failed_lines; do
-      kind=$(awk -v l="$line" '$1 == l { print $2 }' <<<"$known")
-      case $kind in differs) left=$((left + 1)) ;; *) unknown+=("$line") ;; esac
-    done
-    while read -r line kind; do
-      if [ "$kind" = differs ] && ! grep -qx "$line" <<<"$failed_lines"; then stale+=("$line"); fi
-    done <<<"$known"
-    [ ${#stale[@]} -eq 0 ] || problems+=("wine: listed as known differences, but held: line ${stale[*]}")
-    if [ ${#unknown[@]} -eq 0 ]; then
-      total=$(sed -n 's/^summary: \([0-9]*\) expectations.*/\1/p' "$logs/$name.wine.log")
-      wine_summary="summary: ${total:-?} expectations, 0 failed; $left known differences left out"
-    fi
-  fi
   [[ $wine_summary == *" 0 failed;"* ]] || problems+=("wine: ${wine_summary#summary: }")
   cmp -s "$logs/$name.native.boxes" "$logs/$name.wine.boxes" || problems+=("the message boxes differ")
+  for mix in mix.wav mix-voice.wav; do
+    if [ -f "$work/native/$mix" ] || [ -f "$work/wine/$mix" ]; then
+      cmp "$work/native/$mix" "$work/wine/$mix" >"$logs/$name.$mix.cmp" 2>&1 ||
+        problems+=("$mix differs: $(head -n 1 "$logs/$name.$mix.cmp")")
+    fi
+  done
+  # Host time against the bench's own wall time for the run (the figure of its summary).
+  speed=$(sed -n 's/^summary: .*; \([0-9.]*\) s of host time, [0-9]* updates, \([0-9]*\) ms of wall time;.*/\1 \2/p' \
+    "$logs/$name.wine.log" | awk '{ printf "%d", ($2 > 0 ? $1 * 1000 / $2 : 1000000) }')
+  # The example's figure is the one held to (a very short scenario spends more of its time starting).
+  if [ "$(basename "$scenario")" = example.scenario ] && [ "${speed:-0}" -lt 20 ]; then
+    problems+=("wine: ${speed:-no} times real time, not 20")
+  fi
   if [ ${#problems[@]} -eq 0 ]; then
-    printf 'PASS %-32s both builds: %s\n' "$name" "${wine_summary#summary: }"
+    printf 'PASS %-32s both builds: %s; same mix; Windows bench %sx real time (%s ms for the whole Wine process)\n' "$name" \
+      "$(sed 's/; [0-9.]* s of host time.*//' <<<"${wine_summary#summary: }")" "$speed" "$wall_ms"
   else
     printf 'FAIL %-32s %s\n' "$name" "$(IFS=';'; echo "${problems[*]}")"
     grep -h '^FAILED' "$logs/$name.native.log" "$logs/$name.wine.log" | head -n 20 | sed 's/^/     /' || true
@@ -195,6 +210,85 @@ for scenario in $scenario_files; do
     failed+=("$name")
   fi
 done
+
+# The Windows bench presents any host version with --host-version (the bound version calls on the
+# presented DIR\fsx.exe): the module publishes what the host programs' own resources give above.
+bench_folder "$KZO_WINE_ROOT/scenarios/version-bench" off
+mkdir -p "$KZO_WINE_ROOT/scenarios/version-bench/sim"
+for row in "${host_versions[@]}"; do
+  read -r version major minor build <<<"$row"
+  [ "$version" = noversion ] && version=none
+  name="bench-host-version-$version"
+  ran=$((ran + 1))
+  printf 'step 3\nget FSVersionMajor\nget FSVersionMinor\nget FSVersionBuild\nquit\n' |
+    (cd "$KZO_WINE_ROOT/scenarios/version-bench/sim" && kzo_wine_run 60 ../gaugebench.exe shell --host-version "$version") 2>&1 |
+    tr -d '\r' >"$logs/$name.log" || true
+  got=$(sed -n 's/^FSVersion\(Major\|Minor\|Build\) = \([0-9]*\)$/\2/p' "$logs/$name.log" | tr '\n' ' ')
+  if [ "$got" = "$major $minor $build " ]; then
+    printf 'PASS %-32s FSVersionMajor, Minor, Build %s\n' "$name" "$got"
+  else
+    printf 'FAIL %-32s FSVersionMajor, Minor, Build "%s", expected "%s %s %s"\n' "$name" "$got" "$major" "$minor" "$build"
+    failed+=("$name")
+  fi
+done
+
+# --listen on the Windows bench: the software mix goes live to the default output through waveOut
+# (here Wine's, into the paced capture), with host time following the wall clock.
+ran=$((ran + 1))
+listen_root=$(kzo_wine_path build/native/examples/sim)
+KZO_WINE_CAPTURE=$(kzo_wine_paced "$logs/listen.raw") kzo_wine_run 120 "$KZO_WINE_ROOT/scenarios/version-bench/gaugebench.exe" run \
+  "$(kzo_wine_path tests/scenarios/device_faults.scenario)" --sim-root "$listen_root" --listen 2>&1 |
+  tr -d '\r' >"$logs/bench-listen.log" || true
+listen_seconds=$(($(stat -c %s "$logs/listen.raw" 2>/dev/null || echo 0) / KZO_WINE_BYTES_PER_SECOND))
+listen_peak=$(od -An -t d2 -v "$logs/listen.raw" 2>/dev/null |
+  awk '{ for (i = 1; i <= NF; ++i) { v = $i < 0 ? -$i : $i; if (v > m) m = v } } END { print m + 0 }')
+if grep -q '^note: listening through' "$logs/bench-listen.log" && grep -q '^summary: .* 0 failed;' "$logs/bench-listen.log" &&
+   [ "$listen_seconds" -ge 6 ] && [ "$listen_peak" -ge 1000 ]; then
+  printf 'PASS %-32s %s\n' bench-listen "${listen_seconds} s played live through waveOut, peak $listen_peak"
+else
+  printf 'FAIL %-32s %s\n' bench-listen "${listen_seconds} s played, peak $listen_peak; $(grep -E '^note|^summary' "$logs/bench-listen.log" | tr '\n' ' ')"
+  failed+=(bench-listen)
+fi
+
+# --real-boxes: the module's boxes are the system's windows, read and answered at once by the CBT
+# hook; the run holds every expectation and shows the boxes the native bench records.
+ran=$((ran + 1))
+bench_folder "$KZO_WINE_ROOT/scenarios/real-boxes-bench" on
+build/native/tools/gaugebench/gaugebench run examples/commands.scenario --sim-root build/native/examples/sim \
+  >"$logs/real-boxes.native.log" 2>&1 || true
+kzo_wine_run 120 "$KZO_WINE_ROOT/scenarios/real-boxes-bench/gaugebench.exe" run "$(kzo_wine_path examples/commands.scenario)" \
+  --sim-root "$listen_root" --real-boxes 2>&1 | tr -d '\r' >"$logs/real-boxes.wine.log" || true
+boxes "$logs/real-boxes.native.log" "$repo/build/native/src" "$repo/build/native/examples/sim" >"$logs/real-boxes.native.boxes"
+boxes "$logs/real-boxes.wine.log" "$(kzo_wine_path "$KZO_WINE_ROOT/scenarios/real-boxes-bench")" "$listen_root" \
+  >"$logs/real-boxes.wine.boxes"
+if grep -q '^summary: .* 0 failed;' "$logs/real-boxes.wine.log" && [ -s "$logs/real-boxes.wine.boxes" ] &&
+   cmp -s "$logs/real-boxes.native.boxes" "$logs/real-boxes.wine.boxes"; then
+  printf 'PASS %-32s %s\n' bench-real-boxes "$(sed -n 's/^summary: \([^;]*; [^;]*\);.*/\1/p' "$logs/real-boxes.wine.log"), the native bench's boxes"
+else
+  printf 'FAIL %-32s %s\n' bench-real-boxes "$(grep '^summary:' "$logs/real-boxes.wine.log" || echo 'no summary')"
+  diff "$logs/real-boxes.native.boxes" "$logs/real-boxes.wine.boxes" | sed 's/^/     /' || true
+  failed+=(bench-real-boxes)
+fi
+
+# The documented form of check: the parameter's ".\" resolves into the simulator folder given by
+# --sim-root (C:\FSX, the example aircraft copied into the prefix), wherever the bench runs from:
+# the module itself loads every sound from there.
+ran=$((ran + 1))
+bench_folder "$KZO_WINE_ROOT/scenarios/check-bench" off
+rm -rf "$KZO_WINE_PREFIX/drive_c/FSX"
+cp -r build/native/examples/sim "$KZO_WINE_PREFIX/drive_c/FSX"
+rc=0
+(cd "$KZO_WINE_ROOT/scenarios/check-bench" && kzo_wine_run 120 ./gaugebench.exe check --sim-root 'C:\FSX' \
+  --param '.\SimObjects\Airplanes\KZO Example\panel\kzo_sound.ini') 2>&1 | tr -d '\r' >"$logs/check-sim-root.log" || rc=$?
+loaded=$(grep -c '^  module    loads it on the primary device' "$logs/check-sim-root.log" || true)
+if [ "$rc" = 0 ] && [ "$loaded" -gt 0 ] && grep -q "^result: $loaded slots, every slot can play" "$logs/check-sim-root.log" &&
+   grep -qF 'simulator  C:\FSX\fsx.exe' "$logs/check-sim-root.log"; then
+  printf 'PASS %-32s %s\n' check-sim-root "the module loaded $loaded sounds through a .\\ parameter from --sim-root C:\\FSX"
+else
+  printf 'FAIL %-32s %s\n' check-sim-root "exit $rc, $loaded sounds loaded by the module"
+  grep -E 'error|warning|cannot' "$logs/check-sim-root.log" | head -n 10 | sed 's/^/     /' || true
+  failed+=(check-sim-root)
+fi
 
 # Installed stand-in assembly (version, public key token; "none") -> whether the module's manifest
 # finds it: the exact identity and a later build do, an earlier build, another minor version and
@@ -218,8 +312,10 @@ done
 kzo_wine_remove_simconnect
 
 # The release zip as a user gets it: unzipped into an empty folder, on a Windows with no SimConnect
-# assembly installed, the Windows bench runs the example aircraft's command-by-command scenario
-# from there, tells its own version and the module's, and sends a Linux module to the Linux bench.
+# assembly installed, the Windows bench runs the example aircraft's scenarios from there (the
+# command-by-command one, and the one through the aircraft's XML gauge with the SimConnect link of
+# the private assembly), tells its own version and the module's, and sends a Linux module to the
+# Linux bench.
 version=$(sed -n 's/^project(kzo_fsx_xml_sound VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 zip=$repo/build/win32/kzo_fsx_xml_sound-$version.zip
 unpacked=$KZO_WINE_ROOT/release
@@ -232,10 +328,11 @@ if ! (cd "$unpacked" && cmake -E tar xf "$zip"); then
 else
   top=$unpacked/kzo_fsx_xml_sound-$version
   kzo_wine_remove_simconnect
-  (cd "$top" && KZO_WINE_CAPTURE=$(kzo_wine_paced "$logs/release.raw") kzo_wine_run 300 ./gaugebench.exe run commands.scenario) 2>&1 |
-    tr -d '\r' >"$logs/release-run.log" || true
-  grep -q '^summary: .* 0 failed;' "$logs/release-run.log" ||
-    problems+=("commands.scenario: $(grep '^summary:' "$logs/release-run.log" || echo 'no summary')")
+  for scenario in commands example; do
+    (cd "$top" && kzo_wine_run 300 ./gaugebench.exe run "$scenario.scenario") 2>&1 | tr -d '\r' >"$logs/release-$scenario.log" || true
+    grep -q '^summary: .* 0 failed;' "$logs/release-$scenario.log" ||
+      problems+=("$scenario.scenario: $(grep '^summary:' "$logs/release-$scenario.log" || echo 'no summary')")
+  done
   (cd "$top" && kzo_wine_run 60 ./gaugebench.exe --version) 2>&1 | tr -d '\r' >"$logs/release-version.log" || true
   grep -q "^gaugebench $version\$" "$logs/release-version.log" || problems+=("--version: no \"gaugebench $version\"")
   grep -q "kzo_fsx_xml_sound.gau (file version $version.0)\$" "$logs/release-version.log" ||
@@ -247,10 +344,10 @@ else
     problems+=("a Linux module: exit $rc, $(head -n 1 "$logs/release-foreign.log")")
 fi
 if [ ${#problems[@]} -eq 0 ]; then
-  printf 'PASS %-32s %s\n' release-zip "unpacked, commands.scenario: $(sed -n 's/^summary: \([^;]*\);.*/\1/p' "$logs/release-run.log")"
+  printf 'PASS %-32s %s\n' release-zip "unpacked, commands.scenario: $(sed -n 's/^summary: \([^;]*\);.*/\1/p' "$logs/release-commands.log"), example.scenario: $(sed -n 's/^summary: \([^;]*\);.*/\1/p' "$logs/release-example.log")"
 else
   printf 'FAIL %-32s %s\n' release-zip "$(IFS=';'; echo "${problems[*]}")"
-  grep -h '^FAILED' "$logs/release-run.log" | head -n 20 | sed 's/^/     /' || true
+  grep -h '^FAILED' "$logs/release-commands.log" "$logs/release-example.log" | head -n 20 | sed 's/^/     /' || true
   failed+=(release-zip)
 fi
 

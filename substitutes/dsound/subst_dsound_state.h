@@ -1,13 +1,12 @@
 // Inner state of the software DirectSound: sound devices, DirectSound objects, buffers, faults.
 #pragma once
 
-#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
+#include "subst_common/thread_lock.h"
 #include "subst_dsound/subst_dsound_control.h"
 
 namespace sds {
@@ -133,35 +132,10 @@ struct cFault {
 };
 
 // The state's lock, taken again by the thread that holds it (a call that makes another call).
-// The substitute is nearly always driven from one thread, mixing included (on the clock step),
-// and a buffer call takes the lock several times per sound and update: an uncontended take is
-// one atomic exchange and a give one store. A thread that finds it held yields until it is free.
-class cStateLock {
- public:
-  void lock() noexcept {
-    const std::thread::id self = std::this_thread::get_id();
-    if (owner_.load(std::memory_order_relaxed) == self) {
-      ++depth_;
-      return;
-    }
-    while (held_.exchange(true, std::memory_order_acquire)) std::this_thread::yield();
-    owner_.store(self, std::memory_order_relaxed);
-    depth_ = 1;
-  }
-  void unlock() noexcept {
-    if (--depth_ != 0) return;
-    owner_.store(std::thread::id(), std::memory_order_relaxed);
-    held_.store(false, std::memory_order_release);
-  }
-
- private:
-  std::atomic<bool> held_{false};
-  std::atomic<std::thread::id> owner_{};
-  uint32_t depth_ = 0;  // of the owner's takes; only the owner touches it
-};
+using cStateLock = subst::cRecursiveLock;
 
 struct cState {
-  cStateLock lock;
+  cStateLock lock;  // the mixer runs under it too (on the clock step)
   std::vector<std::unique_ptr<cDevice>> devices;
   uint32_t defaultDevice[2] = {0, 1};
   std::vector<cFault> faults;

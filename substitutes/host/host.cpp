@@ -89,6 +89,7 @@ cSubstHost::cSubstHost(cHostOptions options) : options_(std::move(options)) {
   sys::PresentHostExecutable(options_.executablePath, options_.hasVersion, options_.version);
   if (options_.mainWindow) mainWindow_ = sys::CreateHostWindow(kMainWindowClass);
   for (const cAssembly& a : options_.assemblies) sys::InstallAssembly(a.name, a.version, a.publicKeyToken, a.folder);
+  sys::ShowSystemMessageBoxes(options_.systemMessageBoxes);
   sys::CaptureMessageBoxes(BoxSink, this);
 
   table_.version = 0x900;

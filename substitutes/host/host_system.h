@@ -27,6 +27,10 @@ uint32_t TimerCount();
 // ends the capture.
 using MessageBoxSink = void (*)(void* context, const char* text, const char* caption, int icon);
 void CaptureMessageBoxes(MessageBoxSink sink, void* context);
+// Whether the module's boxes are the system's own windows (read and answered at once by a hook)
+// rather than recorded without a window; each side does what it can (POSIX: never; the Windows
+// host programs: always; the Windows bench: as asked). Set before the module loads.
+void ShowSystemMessageBoxes(bool show);
 
 // The host executable's path and file version (hasVersion false: no version data). False where
 // the system fixes them otherwise (a Windows host carries its version in its own resources).

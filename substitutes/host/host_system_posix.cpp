@@ -44,6 +44,9 @@ uint32_t TimerCount() { return winsys_timer_count(); }
 
 void CaptureMessageBoxes(MessageBoxSink sink, void* context) { winsys_set_dialog_sink(sink, context); }
 
+// The substitute services have no windows to show.
+void ShowSystemMessageBoxes(bool) {}
+
 bool PresentHostExecutable(const std::string& path, bool hasVersion, const uint16_t version[4]) {
   winsys_set_host_executable(path.c_str(), hasVersion ? 1 : 0, version[0], version[1], version[2], version[3]);
   return true;

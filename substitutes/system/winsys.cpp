@@ -4,9 +4,9 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "subst_common/thread_lock.h"
 #include "winsys/winsys_control.h"
 
 namespace {
@@ -15,7 +15,7 @@ struct cTimer {
   uint32_t id;
   uint32_t periodMs;
   winsys_timer_proc proc;
-  std::thread::id thread;
+  uintptr_t thread;  // the thread that set it, whose message loop runs it
   uint64_t dueMs;
 };
 
@@ -33,7 +33,7 @@ void DefaultSink(void*, const char* text, const char* caption, int icon) {
 }
 
 struct cSystem {
-  std::recursive_mutex lock;
+  subst::cRecursiveLock lock;
   std::vector<cTimer> timers;
   uint32_t nextTimerId = 1;
   uint64_t nowMs = 0;
@@ -73,7 +73,7 @@ uint32_t winsys_set_timer(uint32_t periodMs, winsys_timer_proc proc) {
   uint32_t id = s.nextTimerId++;
   // As on Windows, a period below 10 ms is raised to 10 ms.
   uint32_t period = periodMs < 10 ? 10 : periodMs;
-  s.timers.push_back({id, period, proc, std::this_thread::get_id(), s.nowMs + period});
+  s.timers.push_back({id, period, proc, subst::CurrentThreadKey(), s.nowMs + period});
   return id;
 }
 
@@ -101,7 +101,7 @@ int winsys_pump_messages(void) {
   {
     std::lock_guard guard(s.lock);
     for (cTimer& t : s.timers) {
-      if (t.thread == std::this_thread::get_id() && t.dueMs <= s.nowMs) {
+      if (t.thread == subst::CurrentThreadKey() && t.dueMs <= s.nowMs) {
         due.push_back(t);
         t.dueMs = s.nowMs + t.periodMs;
       }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "subst_common/thread_lock.h"
 #include "winsys/winsys_control.h"
 
 namespace {
@@ -44,7 +45,7 @@ struct cFrame {
 };
 
 struct cActivation {
-  std::mutex lock;
+  subst::cRecursiveLock lock;
   std::vector<cResource> resources;
   std::vector<cAssembly> assemblies;
   std::set<cContext*> contexts;

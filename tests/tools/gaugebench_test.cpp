@@ -1089,6 +1089,17 @@ TEST(Listen, ShellWithoutAnAudioOutputSaysSoAndGoesOnSilently) {
   }
 }
 
+// The system's own box windows exist on Windows only: the Linux bench says so and records the
+// boxes as always, each with its time.
+TEST(Gaugebench, RealBoxesOnLinuxSaysTheBoxesAreRecorded) {
+  cResult r = Bench({"run", KZO_COMMANDS_SCENARIO, "--sim-root", KZO_EXAMPLE_SIM, "--real-boxes"});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  for (const char* text : {"note: --real-boxes: this system has no message box windows; the boxes are recorded",
+                           "[    0.055 s] message box", " 0 failed; 2 message boxes;"}) {
+    EXPECT_NE(r.output.find(text), std::string::npos) << "missing \"" << text << "\" in:\n" << r.output;
+  }
+}
+
 // Every loaded sound keeps its file open: started with a soft limit of 64 files, the bench raises
 // it to the hard limit so that 200 sounds load.
 TEST(Gaugebench, ManySoundsLoadAboveASmallSoftFileLimit) {

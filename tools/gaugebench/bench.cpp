@@ -163,6 +163,10 @@ bool ResolveSetup(const cOptions& options, const cScenarioHeader* header, cSetup
   setup.host.updatesPerSecond = setup.rate;
   setup.realTime = options.realTime || options.listen;
   if (options.noSimWindow) setup.host.mainWindow = false;
+  if (options.realBoxes && !sys::LoadsWindowsModules()) {
+    setup.notes.push_back("--real-boxes: this system has no message box windows; the boxes are recorded");
+  }
+  setup.host.systemMessageBoxes = options.realBoxes;
   setup.listen = options.listen;
 
   setup.simconnectWanted = options.simconnect ? *options.simconnect

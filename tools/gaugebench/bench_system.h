@@ -1,5 +1,5 @@
-// The bench host's system pieces, one source per side: its own file, the wall clock, and the
-// inspection and capture of the software DirectSound (absent where real DirectSound plays).
+// The bench host's system pieces: its own file and the wall clock, one source per side; the
+// inspection, capture and faults of the software DirectSound the module plays into on both sides.
 #pragma once
 
 #include <cstddef>
@@ -47,7 +47,8 @@ struct cBufferState {
   std::vector<uint8_t> formatRecord;  // the base record (18 bytes)
 };
 
-// False where the mix goes to a real sound card: nothing below then gives anything.
+// Whether the bench sees the software DirectSound's buffers and mix: on both sides now (the Windows
+// bench binds the module's DirectSoundCreate to it).
 bool AudioInspectable();
 // Forgets earlier objects and starts capturing every device's mix.
 void AudioReset();
@@ -62,10 +63,10 @@ std::vector<uint8_t> AudioBufferData(uint32_t id, uint32_t offset, size_t bytes)
 
 // How far the module's start-up of the speakers got: 1 started (an object with its cooperative
 // level and the primary format set), 0 not (step: the software DirectSound's name of the first
-// step not done), -1 cannot tell (real DirectSound plays).
+// step not done).
 int AudioStarted(std::string& step);
 
-// Device faults, where the software DirectSound plays (false elsewhere: nothing is done).
+// Device faults in the software DirectSound.
 // The buffers of a device (0 primary, 1 voice, -1 both) are lost and stay lost.
 bool AudioLoseBuffers(int32_t device);
 // Lost buffers can be restored again and no step is refused any more.

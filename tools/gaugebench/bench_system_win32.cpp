@@ -1,5 +1,4 @@
-// Windows side of the bench host's system pieces: real DirectSound plays the mix to the sound
-// card, so there is nothing to inspect or capture.
+// Windows side of the bench host's system pieces: its own file and version resource, the tick count.
 #include <io.h>
 #include <windows.h>
 
@@ -54,18 +53,5 @@ void SleepMs(uint32_t ms) { Sleep(ms); }
 bool InputIsTerminal() { return _isatty(_fileno(stdin)) != 0; }
 
 void RaiseFileLimit() {}
-
-bool AudioInspectable() { return false; }
-void AudioReset() {}
-void AudioStop() {}
-uint32_t AudioDeviceCount() { return 0; }
-uint32_t AudioDeviceRate(uint32_t) { return 0; }
-size_t AudioTake(uint32_t, std::vector<int16_t>&) { return 0; }
-std::vector<cBufferState> AudioBuffers() { return {}; }
-std::vector<uint8_t> AudioBufferData(uint32_t, uint32_t, size_t) { return {}; }
-int AudioStarted(std::string&) { return -1; }
-bool AudioLoseBuffers(int32_t) { return false; }
-bool AudioDeviceBack() { return false; }
-bool AudioFailStep(uint32_t, int32_t, int32_t) { return false; }
 
 }  // namespace bench::sys

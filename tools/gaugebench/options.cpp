@@ -39,6 +39,8 @@ constexpr const char* kModuleOptions =
     "  --no-sim-window         the host has no simulator window, so the module's audio never\n"
     "                          starts (as on a machine without an audio device)\n"
     "  --real-time             keep to the wall clock instead of running as fast as possible\n"
+    "  --real-boxes            Windows: show the module's message boxes as real windows (each\n"
+    "                          answered OK at once) instead of recording them\n"
     "  --listen                play the mix through this machine's audio output as it renders\n"
     "                          (implies --real-time; without an audio output the run goes on\n"
     "                          silently)\n"
@@ -203,13 +205,15 @@ bool ParseOptions(int argc, char** argv, cOptions& options, std::string& error) 
       continue;
     }
     if (arg == "--simconnect" || arg == "--no-simconnect" || arg == "--real-time" || arg == "--listen" ||
-        arg == "--no-sim-window") {
+        arg == "--no-sim-window" || arg == "--real-boxes") {
       if (inlineValue) {
         error = arg + " takes no value";
         return false;
       }
       if (arg == "--no-sim-window") {
         options.noSimWindow = true;
+      } else if (arg == "--real-boxes") {
+        options.realBoxes = true;
       } else if (arg == "--real-time") {
         options.realTime = true;
       } else if (arg == "--listen") {

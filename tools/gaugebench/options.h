@@ -28,6 +28,7 @@ struct cOptions {
   std::optional<uint32_t> rate;
   bool realTime = false;
   bool noSimWindow = false;  // the host presents no simulator window
+  bool realBoxes = false;    // Windows: the system's message box windows
   bool listen = false;   // play the mix live (implies real time)
   std::string render;    // FILE.wav
   std::string trace;     // FILE.csv

@@ -32,6 +32,7 @@ struct cHostOptions {
   std::vector<cAssembly> assemblies;          // side-by-side assemblies to install
   uint32_t updatesPerSecond = 18;
   bool echoMessageBoxes = false;  // also print each captured box to stderr
+  bool systemMessageBoxes = false;  // the system's own box windows, where it has them (Windows bench)
 };
 
 // Parses "A.B.C.D" into options (true), or "none" (no version data, true); false otherwise.

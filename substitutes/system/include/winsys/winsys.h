@@ -1,6 +1,7 @@
-// Substitute Windows services for the POSIX build: what the module's platform layer calls.
-// One shared library, so the module and the substitute host see the same timers, clock,
-// message boxes, windows, process image and activation contexts.
+// Substitute Windows services: what the module's platform layer calls on POSIX, and what the
+// Windows bench binds the module's imports to. One library per process, so the module and the
+// substitute host see the same timers, clock, message boxes, windows, process image and
+// activation contexts.
 #pragma once
 
 #include <cstddef>
@@ -11,8 +12,8 @@
 extern "C" {
 
 // Thread timers: the procedure runs on the thread that set the timer, from that thread's
-// message loop (winsys_pump_messages).
-typedef void (*winsys_timer_proc)(void* window, uint32_t message, uintptr_t timerId, uint32_t time);
+// message loop (winsys_pump_messages). It has the Win32 timer-procedure form and convention.
+typedef void (KZO_STDCALL *winsys_timer_proc)(void* window, uint32_t message, uintptr_t timerId, uint32_t time);
 KZO_SUBST_API uint32_t winsys_set_timer(uint32_t periodMs, winsys_timer_proc proc);
 KZO_SUBST_API int winsys_kill_timer(uint32_t timerId);
 
