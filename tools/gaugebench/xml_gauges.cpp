@@ -335,10 +335,12 @@ std::vector<cFinding> cXmlGauges::StaticLint(const cConfigView& view, const subs
     out.push_back({Where(pos), "L:" + name + " is written but neither a sound slot nor the module nor any XML gauge reads it" +
                                    (closest.empty() ? std::string() : "; did you mean " + closest + "?")});
   }
+  // A sound nothing writes the command of can never play: an error.
   for (const cSlotView& s : view.slots) {
     if (s.hasSoundKey && written.count(s.commandVar) == 0) {
-      out.push_back({CommandWhere(view, s), "slot " + s.number + ": no XML gauge writes its command variable " + s.commandVar +
-                                                ", so it never plays"});
+      out.push_back({CommandWhere(view, s),
+                     "slot " + s.number + ": no XML gauge writes its command variable " + s.commandVar + ", so it never plays",
+                     true});
     }
   }
   return out;
