@@ -135,7 +135,7 @@ std::vector<cPanelFinding> LintPanel(const cXmlPlan& plan, const cSetup& setup) 
     anyXml = anyXml || g.kind == ePanelGaugeKind::Xml;
     if (g.kind == ePanelGaugeKind::UnknownGauge || g.kind == ePanelGaugeKind::Missing) {
       nearMiss = nearMiss || NearSoundGauge(g);
-      out.push_back({at(g.line), PanelGaugeText(g)});
+      out.push_back({at(g.line), PanelGaugeText(g, false)});
     }
   }
   const cPanelGauge* sound = SoundGauge(plan.panel);

@@ -74,7 +74,7 @@ void PrintSlot(const cCheckFacts& facts, const cCheckReport& report, size_t i) {
   std::printf("  file      %s%s\n", s.file.c_str(), s.defaultFile ? " (default file)" : "");
   const bool readable = !p.native.empty() && f.opened && f.code == 0;
   if (p.native.empty()) {
-    std::printf("            %s\n", p.notAFile.empty() ? "does not exist" : ("is " + p.notAFile + ", not a file").c_str());
+    std::printf("            %s\n", p.notAFile.empty() ? "does not exist" : ("is " + p.notAFile).c_str());
   } else {
     if (p.native != s.file) std::printf("            found as %s\n", p.native.c_str());
     if (!readable) {
@@ -100,7 +100,6 @@ void PrintSlot(const cCheckFacts& facts, const cCheckReport& report, size_t i) {
       std::printf("  module    gave no answer to the load (its audio has not started): cannot tell whether it plays\n");
       break;
     case eSlotVerdict::NotLoaded:
-      std::printf("  module    never asked to load it: it built no slot table\n");
       break;
     case eSlotVerdict::Plays:
       std::printf("  module    loads it on the primary device\n");
@@ -150,10 +149,9 @@ void PrintFindings(const cCheckReport& report) {
 
 void PrintResult(const cCheckFacts& facts, const cCheckReport& report) {
   const size_t slots = facts.view.slots.size();
-  std::printf("result: %zu slot%s, ", slots, slots == 1 ? "" : "s");
   if (!facts.built) {
-    std::printf("none can play (no slot table)");
-  } else if (slots == 0) {
+    std::printf("result: no slot table, nothing can play");
+  } else if (std::printf("result: %zu slot%s, ", slots, slots == 1 ? "" : "s"); slots == 0) {
     std::printf("nothing can ever play");
   } else {
     if (report.unanswered > 0) {
@@ -184,9 +182,10 @@ void PrintResult(const cCheckFacts& facts, const cCheckReport& report) {
 void PrintCheck(const cCheckFacts& facts, const cCheckReport& report) {
   PrintHeader(facts);
   std::printf("\n");
-  for (size_t i = 0; i < facts.view.slots.size(); ++i) {
+  if (!facts.built) std::printf("slots     none: the module built no slot table\n\n");
+  for (size_t i = 0; facts.built && i < facts.view.slots.size(); ++i) {
     const size_t last = KeylessRunEnd(facts, i);
-    if (facts.built && KeylessSlot(facts.view.slots[i], facts.slots[i]) && last > i) {
+    if (KeylessSlot(facts.view.slots[i], facts.slots[i]) && last > i) {
       std::printf("slots %s to %s  no keys in any section: default command variables kzo_xml_id_NN, default files\n"
                   "  ./Sound/kzo/kzo_xml_NN.wav, none of which exists\n\n",
                   facts.view.slots[i].number.c_str(), facts.view.slots[last].number.c_str());

@@ -14,6 +14,8 @@ namespace {
 constexpr int32_t kInaudibleVolume = -4000;  // hundredths of a decibel
 constexpr uint32_t kMinRate = 100;           // what DirectSound takes
 constexpr uint32_t kMaxRate = 200000;
+constexpr uint32_t kMinBufferBytes = 4;           // DSBSIZE_MIN
+constexpr uint32_t kMaxBufferBytes = 0x0FFFFFFF;  // DSBSIZE_MAX
 constexpr uint16_t kTagPcm = 1;
 constexpr uint16_t kTagFloat = 3;
 constexpr uint16_t kTagExtensible = 0xFFFE;
@@ -90,7 +92,16 @@ std::string RefusalReason(const cWaveFacts& f) {
   if (tag == kTagFloat && f.bits != 32) {
     return std::to_string(f.bits) + "-bit float is no size DirectSound plays: " + kSoxHint;
   }
-  return kSoxHint;
+  if (f.dataBytes > kMaxBufferBytes) {
+    return "its data is " + std::to_string(f.dataBytes >> 20) + " MB, more than the 256 MB a DirectSound buffer "
+           "holds: cut it into shorter sounds";
+  }
+  if (f.dataBytes < kMinBufferBytes || f.dataBytes < f.blockAlign) {
+    return "its data holds " + std::to_string(f.dataBytes) + " bytes, less than one frame: DirectSound makes no "
+           "buffer of it; export the sound again";
+  }
+  // The format itself is one DirectSound takes: the module's message box holds the device's code.
+  return "DirectSound refused the buffer (its code is in the module's message)";
 }
 
 // What of a format the bench plays but the simulator's DirectSound may refuse; "" when nothing.
@@ -123,7 +134,7 @@ class cJudge {
       if (x.error) {
         Error(FindingText(x));
         ++r_.aircraftErrors;
-      } else {
+      } else if (f_.built) {  // names against a slot table that does not exist mean nothing
         Warn(FindingText(x));
       }
     }
@@ -139,9 +150,10 @@ class cJudge {
       char version[48];
       std::snprintf(version, sizeof version, "%u.%u.%u.%u", setup.host.version[0], setup.host.version[1],
                     setup.host.version[2], setup.host.version[3]);
-      Error(std::string("the module built no sound slot table: it got no parameter string, and without one this host "
-                        "(version ") + version + ") reads no configuration, so nothing plays; give the configuration "
-                        "file as the sound gauge's parameter in panel.cfg (or --param)");
+      const std::string from = setup.panelCfg.empty() ? "" : " from panel.cfg (its errors below say why)";
+      Error("the module built no sound slot table: it got no parameter string" + from +
+            ", and without one this host (version " + version + ") reads no configuration, so nothing plays; give "
+            "the configuration file as the sound gauge's parameter in panel.cfg (or --param)");
     } else {
       // A parameter from panel.cfg that names no file is said with its line by the panel's lint.
       if (v_.usedDefault && setup.paramLine == 0) {
@@ -205,12 +217,13 @@ class cJudge {
 
   void Slots() {
     r_.verdicts.assign(v_.slots.size(), eSlotVerdict::NotLoaded);
+    if (!f_.built) return;  // without a slot table nothing of a slot is loaded or played
     for (size_t i = 0; i < v_.slots.size(); ++i) {
       const cSlotView& s = v_.slots[i];
       const cSlotProbe& p = f_.slots[i];
       const cWaveFacts& w = f_.waves[i];
       const size_t last = KeylessRunEnd(f_, i);
-      if (f_.built && KeylessSlot(s, p) && last > i) {
+      if (KeylessSlot(s, p) && last > i) {
         for (size_t k = i; k <= last; ++k) r_.verdicts[k] = eSlotVerdict::CannotPlay;
         CannotPlay(s.number + " to " + v_.slots[last].number, last - i + 1,
                    "slots " + s.number + " to " + v_.slots[last].number + ": no keys and no default files: they cannot play");
@@ -220,14 +233,13 @@ class cJudge {
       std::string why;
       const bool readable = !p.native.empty() && w.opened && w.code == 0;
       if (p.native.empty()) {
-        why = p.notAFile.empty() ? "the file " + s.file + " does not exist"
-                                 : s.file + " is " + p.notAFile + ", not a sound file";
+        why = p.notAFile.empty()                     ? "the file " + s.file + " does not exist"
+              : p.notAFile.rfind("out of reach", 0) == 0 ? s.file + " is " + p.notAFile
+                                                         : s.file + " is " + p.notAFile + ", not a sound file";
       } else if (!readable) {
         why = "the WAV reader refuses " + s.file + ": " + WaveCodeText(w.code) + (w.damage.empty() ? "" : " (" + w.damage + ")");
       }
-      if (!f_.built) {
-        r_.verdicts[i] = eSlotVerdict::NotLoaded;
-      } else if (p.unanswered) {
+      if (p.unanswered) {
         r_.verdicts[i] = eSlotVerdict::Unanswered;
         ++r_.unanswered;
       } else if (p.loaded && why.empty()) {

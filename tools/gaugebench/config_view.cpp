@@ -234,9 +234,11 @@ std::string WhatIsThere(const std::string& path) {
   std::error_code ec;
   const fs::file_status st = fs::status(native, ec);
   if (ec && st.type() != fs::file_type::not_found) {
-    return "a folder on its way cannot be read (" + ec.message() + ")";
+    return "out of reach: a folder on its way cannot be read (" + ec.message() + ")";
   }
   switch (st.type()) {
+    case fs::file_type::regular:
+      return "a file";
     case fs::file_type::directory:
       return "a folder";
     case fs::file_type::fifo:

@@ -84,9 +84,8 @@ std::string ExistingFile(const std::string& path);
 
 // The native path a Windows-form path names, matched without regard to case ("" when it cannot be formed).
 std::string NativeFormOf(const std::string& path);
-// What is under a path that is not a regular file: "a folder", "a FIFO (named pipe)", "a device",
-// "a socket", or why it cannot be looked at ("a folder on its way cannot be read: ..."); "" when
-// nothing is there.
+// What is under a path, to follow "is": "a file", "a folder", "a FIFO (named pipe)", "a device",
+// "a socket", or "out of reach: a folder on its way cannot be read (...)"; "" when nothing is there.
 std::string WhatIsThere(const std::string& path);
 
 // Windows-form path helpers.

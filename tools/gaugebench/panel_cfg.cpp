@@ -268,8 +268,9 @@ bool ReadPanelCfg(const std::string& cfgPath, const std::string& simRoot, cPanel
   return true;
 }
 
-std::string PanelGaugeText(const cPanelGauge& g) {
-  const std::string id = g.entry + "=" + g.folder + (g.name.empty() ? "" : "!" + g.name) + " (line " + std::to_string(g.line) + ")";
+std::string PanelGaugeText(const cPanelGauge& g, bool withLine) {
+  const std::string id = g.entry + "=" + g.folder + (g.name.empty() ? "" : "!" + g.name) +
+                         (withLine ? " (line " + std::to_string(g.line) + ")" : "");
   const std::string hint = g.closest.empty() ? "" : "; did you mean " + g.closest + "?";
   switch (g.kind) {
     case ePanelGaugeKind::Xml:

@@ -51,6 +51,6 @@ inline constexpr const char* kSoundModuleFolder = "kzo_fsx_xml_sound";
 inline constexpr const char* kSoundGaugeName = "Sound";
 
 // What the run header says about one gauge line.
-std::string PanelGaugeText(const cPanelGauge& gauge);
+std::string PanelGaugeText(const cPanelGauge& gauge, bool withLine = true);
 
 }  // namespace bench

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "aircraft.h"
 #include "bench.h"
 #include "commands.h"
 
@@ -81,6 +82,9 @@ int ShellCommand(const cOptions& options) {
   }
   const bool terminal = sys::InputIsTerminal();
   if (terminal) std::printf("gaugebench shell: %s; \"help\" lists the commands\n", setup.gauge.c_str());
+  for (const cPanelFinding& f : LintPanel(PlanXmlGauges(setup, bench.View()), setup)) {
+    std::printf("warning: %s\n", PanelFindingText(f).c_str());
+  }
   bool anyFailed = false;
   std::string line;
   while (true) {
