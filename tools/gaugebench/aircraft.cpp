@@ -132,7 +132,9 @@ std::vector<cPanelFinding> LintPanel(const cXmlPlan& plan, const cSetup& setup) 
   bool nearMiss = false;
   bool anyXml = false;
   for (const cPanelGauge& g : plan.panel.gauges) {
-    anyXml = anyXml || g.kind == ePanelGaugeKind::Xml;
+    // Gauges the bench cannot run may drive the sounds as well.
+    anyXml = anyXml || g.kind == ePanelGaugeKind::Xml || g.kind == ePanelGaugeKind::Cabinet ||
+             g.kind == ePanelGaugeKind::OtherModule;
     if (g.kind == ePanelGaugeKind::UnknownGauge || g.kind == ePanelGaugeKind::Missing) {
       nearMiss = nearMiss || NearSoundGauge(g);
       out.push_back({at(g.line), PanelGaugeText(g, false)});

@@ -130,7 +130,16 @@ class cJudge {
       Error(PanelFindingText(p));
       ++r_.aircraftErrors;
     }
-    for (const cFinding& x : f_.xmlLint) {
+    // Gauges of the panel the bench cannot run (cabinets, C gauges) may write what the XML does not.
+    bool unseenGauges = false;
+    for (const cPanelGauge& g : f_.xml.panel.gauges) {
+      unseenGauges = unseenGauges || g.kind == ePanelGaugeKind::Cabinet || g.kind == ePanelGaugeKind::OtherModule;
+    }
+    for (cFinding x : f_.xmlLint) {
+      if (x.unplayed && unseenGauges) {
+        x.error = false;
+        x.text += " (unless a cabinet or C gauge of the panel.cfg, which the bench does not run, writes it)";
+      }
       if (x.error) {
         Error(FindingText(x));
         ++r_.aircraftErrors;
