@@ -251,6 +251,32 @@ INSTANTIATE_TEST_SUITE_P(
                    {"panel.cfg: no gauge line places kzo_fsx_xml_sound!Sound: the simulator never loads the sound module"}}),
     [](const ::testing::TestParamInfo<cPanelCase>& info) { return std::string(info.param.name); });
 
+// The simulator runs gauges of cabinets and C gauge modules, which the bench does not: they may be
+// what writes the commands, so a sound no XML gauge writes is then a warning, not an error.
+TEST(CheckAircraft, CabinetGaugesMayDriveTheSounds) {
+  const fs::path sim = ExampleSim(WorkFolder(), "kzo_example!kzo_sound_panel", "SoundLogic!Panel");
+  WriteText(sim / kExampleAircraft / "panel" / "SoundLogic.cab", "MSCF");
+  const cResult r = Bench({"check", "--sim-root", sim.string(), "--aircraft", kExampleAircraft});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(r.Says("gauge01=SoundLogic!Panel (line 11): in the cabinet file ")) << r.output;
+  EXPECT_TRUE(r.Says("warnings: 1\n  the panel.cfg's gauges are in cabinet files or C gauge modules, which the bench "
+                     "does not run: which slots they play is not checked"))
+      << r.output;
+  EXPECT_FALSE(r.Says("no XML gauge found")) << r.output;
+  // Beside an XML gauge that writes one of the commands, the others are warned of.
+  const fs::path xml = sim / kExampleAircraft / "panel" / "one" / "starter.xml";
+  fs::create_directories(xml.parent_path());
+  WriteText(xml, "<Gauge Name=\"starter\"><Update>0 (&gt;L:example_starter, number)</Update></Gauge>\n");
+  const fs::path cfg = sim / kExampleAircraft / "panel" / "panel.cfg";
+  WriteText(cfg, ReadText(cfg) + "gauge02=one!starter, 0,0,1,1\n");
+  const cResult both = Bench({"check", "--sim-root", sim.string(), "--aircraft", kExampleAircraft});
+  EXPECT_EQ(both.exitCode, 0) << both.output;
+  EXPECT_TRUE(both.Says("warning: slot 03: no XML gauge writes its command variable example_callout, so it never plays "
+                        "(unless a cabinet or C gauge of the panel.cfg, which the bench does not run, writes it)"))
+      << both.output;
+  EXPECT_FALSE(both.Says("slot 00: no XML gauge writes")) << both.output;
+}
+
 // Whatever the panel.cfg or the folder holds: one line naming the fix, or a lint that ends.
 TEST(CheckAircraft, BadAircraftFoldersAndPanelFiles) {
   const fs::path dir = WorkFolder();
@@ -270,6 +296,9 @@ TEST(CheckAircraft, BadAircraftFoldersAndPanelFiles) {
   WriteText(dir / "gauges.cfg", manyGauges);
   const std::string longLine = "gauge00=kzo_fsx_xml_sound!Sound, 0,0,1,1, " + std::string(1 << 20, 'x');
   WriteText(dir / "long.cfg", longLine + "\n" + std::string(1 << 20, ';') + "\n");
+  std::string utf16 = "\xFF\xFE";
+  for (char c : std::string("[Vcockpit01]\r\ngauge00=kzo_fsx_xml_sound!Sound, 0,0,1,1, .\\x.ini\r\n")) utf16 += {c, '\0'};
+  WriteText(dir / "utf16.cfg", utf16);
   struct {
     std::vector<std::string> args;
     int exitCode;
@@ -283,6 +312,7 @@ TEST(CheckAircraft, BadAircraftFoldersAndPanelFiles) {
       {{"--panel", (dir / "nope.cfg").string()}, 2, "nope.cfg does not exist: give the aircraft's panel.cfg with --panel FILE"},
       {{"--panel", plane.string()}, 2, "/Odd is a folder: give the aircraft's panel.cfg with --panel FILE"},
       {{"--panel", (dir / "junk.cfg").string()}, 2, "junk.cfg is not text (a zero byte at offset 0): name the aircraft's own panel.cfg"},
+      {{"--panel", (dir / "utf16.cfg").string()}, 2, "utf16.cfg is UTF-16 text, which the simulator does not read: save it as ANSI"},
       {{"--panel", (sim / kExampleAircraft / "panel" / "many.cfg").string()}, 0, "result: 4 slots, every slot can play"},
       {{"--panel", (dir / "gauges.cfg").string()}, 1, "more than 1000 gauge lines: this one and those after it are not read"},
       {{"--panel", (dir / "long.cfg").string()}, 1,

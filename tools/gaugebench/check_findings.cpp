@@ -135,6 +135,10 @@ class cJudge {
     for (const cPanelGauge& g : f_.xml.panel.gauges) {
       unseenGauges = unseenGauges || g.kind == ePanelGaugeKind::Cabinet || g.kind == ePanelGaugeKind::OtherModule;
     }
+    if (unseenGauges && f_.xmlNames.empty()) {
+      Warn("the panel.cfg's gauges are in cabinet files or C gauge modules, which the bench does not run: which "
+           "slots they play is not checked (unpack the XML gauges into folders of the cabinets' names)");
+    }
     for (cFinding x : f_.xmlLint) {
       if (x.unplayed && unseenGauges) {
         x.error = false;

@@ -221,6 +221,12 @@ bool ReadPanelCfg(const std::string& cfgPath, const std::string& simRoot, cPanel
     return false;
   }
   const size_t zero = bytes.find('\0');
+  const bool utf16 = bytes.size() >= 2 && (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0 ||
+                                           zero == 1);
+  if (zero != std::string::npos && utf16) {
+    error = cfgPath + " is UTF-16 text, which the simulator does not read: save it as ANSI (plain 8-bit) text";
+    return false;
+  }
   if (zero != std::string::npos) {
     error = cfgPath + " is not text (a zero byte at offset " + std::to_string(zero) +
             "): name the aircraft's own panel.cfg, saved as plain text";
