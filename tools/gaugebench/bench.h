@@ -46,7 +46,7 @@ struct cSetup {
   std::vector<std::string> xmlFiles;
   bool noXml = false;
   std::vector<std::string> plots;  // simulator variables the timeline draws
-  std::string panelCfg;  // native; given by --aircraft or --panel, else found beside the configuration
+  std::string panelCfg;  // native; given by --aircraft or --panel (else the bench looks beside the configuration)
   int paramLine = 0;     // the panel.cfg line the parameter came from (0: not from panel.cfg)
 };
 

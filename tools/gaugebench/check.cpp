@@ -10,8 +10,6 @@ namespace bench {
 
 namespace {
 
-std::string ChannelText(uint16_t channels) { return channels == 1 ? "1 channel" : std::to_string(channels) + " channels"; }
-
 void PrintLevels(const cWaveFacts& f) {
   if (!f.analysed) {
     std::printf("  levels    not measured (%s samples)\n", FormatTagName(f.formatTag).c_str());

@@ -66,6 +66,10 @@ struct cCheckReport {
 cCheckReport JudgeCheck(const cCheckFacts& facts);
 void PrintCheck(const cCheckFacts& facts, const cCheckReport& report);
 
+inline std::string ChannelText(uint16_t channels) {
+  return channels == 1 ? "1 channel" : std::to_string(channels) + " channels";
+}
+
 // A slot with no key in any section whose default file is missing: many are listed as one.
 bool KeylessSlot(const cSlotView& slot, const cSlotProbe& probe);
 // The last slot of the run of keyless slots from first on.

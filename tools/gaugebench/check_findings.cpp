@@ -27,8 +27,6 @@ std::string SlotNumberText(int32_t index) {
   return text;
 }
 
-std::string ChannelText(uint16_t channels) { return channels == 1 ? "1 channel" : std::to_string(channels) + " channels"; }
-
 // Slot keys are "Sound" or "Lvar" and the slot number; anything else in those sections is never read.
 bool SlotKeyIndex(const std::string& key, const std::string& prefix, int32_t& index) {
   if (Lowered(key).rfind(Lowered(prefix), 0) != 0) return false;
