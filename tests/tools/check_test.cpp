@@ -410,6 +410,22 @@ INSTANTIATE_TEST_SUITE_P(
                   {"its header is damaged: block align 3 where 2 channels of 16 bits take 4"}, {"sox"}}),
     [](const ::testing::TestParamInfo<cExitCase>& info) { return std::string(info.param.name); });
 
+// A scenario given to check supplies its header, and what its "set" actions write is played.
+TEST(CheckExitStatus, AScenarioThatSetsTheCommandPlaysTheSlot) {
+  const fs::path dir = WorkFolder();
+  WriteText(dir / "one.wav", Wave(kPcm16, 4000));
+  WriteText(dir / "a.ini", "[Config]\nMaxSounds=2\n[Sounds]\nSound00=one.wav\nSound01=one.wav\n[LVars]\nLvar00=engine\n"
+                           "Lvar01=gear\n");
+  WriteText(dir / "g.xml", "<Gauge Name=\"g\"><Update>0 (&gt;L:other, number)</Update></Gauge>\n");
+  WriteText(dir / "t.scenario", "param .\\a.ini\nsim-root .\nxml g.xml\nat 1 set ENGINE 2\nat 2 end\n");
+  const cResult r = Bench({"check", (dir / "t.scenario").string()});
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_TRUE(r.Says("parameter  \".\\a.ini\"")) << r.output;
+  EXPECT_TRUE(r.Says("a.ini:8: error: slot 01: no XML gauge writes its command variable gear")) << r.output;
+  EXPECT_FALSE(r.Says("command variable engine")) << r.output;
+  EXPECT_TRUE(r.Says("errors: 1\n")) << r.output;
+}
+
 TEST(CheckExitStatus, NoParameterMeansNoSlotTableAndSaysWhy) {
   const fs::path dir = WorkFolder();
   const cResult r = Bench({"check", "--sim-root", dir.string()});

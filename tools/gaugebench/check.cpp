@@ -199,8 +199,13 @@ void PrintCheck(const cCheckFacts& facts, const cCheckReport& report) {
 
 int CheckCommand(const cOptions& options) {
   std::string error;
+  cScenario scenario;
+  if (!options.scenario.empty() && !LoadScenario(options.scenario, scenario, error)) {
+    std::fprintf(stderr, "gaugebench: %s\n", error.c_str());
+    return kExitUsage;
+  }
   cSetup setup;
-  if (!ResolveSetup(options, nullptr, setup, error)) {
+  if (!ResolveSetup(options, options.scenario.empty() ? nullptr : &scenario.header, setup, error)) {
     std::fprintf(stderr, "gaugebench: %s\n", error.c_str());
     return kExitUsage;
   }
@@ -208,6 +213,9 @@ int CheckCommand(const cOptions& options) {
   if (!ProbeModule(setup, facts, error)) {
     std::fprintf(stderr, "gaugebench: %s\n", error.c_str());
     return kExitUsage;
+  }
+  for (const cAction& a : scenario.actions) {
+    if (a.kind == eActionKind::Set) facts.scenarioWrites.insert(Lowered(a.name));
   }
   const cCheckReport report = JudgeCheck(facts);
   PrintCheck(facts, report);

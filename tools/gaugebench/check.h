@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ struct cCheckFacts {
   std::vector<std::string> xmlNames;
   std::vector<cFinding> xmlLint;
   std::vector<cPanelFinding> panel;
+  std::set<std::string> scenarioWrites;  // variables a scenario's "set" actions write (folded)
 };
 
 // Runs the module with the XML gauges held back, so that its answer to each load is its own.

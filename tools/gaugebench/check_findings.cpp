@@ -138,6 +138,7 @@ class cJudge {
            "slots they play is not checked (unpack the XML gauges into folders of the cabinets' names)");
     }
     for (cFinding x : f_.xmlLint) {
+      if (x.unplayed && f_.scenarioWrites.count(Lowered(x.variable)) != 0) continue;  // the scenario plays it
       if (x.unplayed && unseenGauges) {
         x.error = false;
         x.text += " (unless a cabinet or C gauge of the panel.cfg, which the bench does not run, writes it)";

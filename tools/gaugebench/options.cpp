@@ -13,11 +13,11 @@ namespace bench {
 namespace {
 
 constexpr const char* kGeneralHelp =
-    "usage: gaugebench run SCENARIO [options]   run a scenario against the gauge module\n"
-    "       gaugebench check [options]          show what the module reads from a configuration\n"
-    "       gaugebench shell [options]          drive the module by hand\n"
-    "       gaugebench COMMAND --help           options of a command\n"
-    "       gaugebench --version [--gauge FILE] the bench's version and the module's file version\n"
+    "usage: gaugebench run SCENARIO [options]     run a scenario against the gauge module\n"
+    "       gaugebench check [SCENARIO] [options] what the module reads and what is wrong with it\n"
+    "       gaugebench shell [SCENARIO] [options] drive the module by hand\n"
+    "       gaugebench COMMAND --help             options of a command\n"
+    "       gaugebench --version [--gauge FILE]   the bench's version and the module's file version\n"
     "\n"
     "Exit status: 0 all well, 1 an expectation failed (run), or check found an error (a sound\n"
     "that cannot play, a mistake in the configuration, the panel.cfg or the XML gauges); 2 bad\n"
@@ -73,7 +73,7 @@ constexpr const char* kRunHelp =
     "The scenario language is described in docs/bench.md.\n";
 
 constexpr const char* kCheckHelp =
-    "usage: gaugebench check [options]\n"
+    "usage: gaugebench check [SCENARIO] [options]\n"
     "\n"
     "Runs the gauge module with the parameter until it has read its configuration, has it load\n"
     "every sound (the XML gauges held back), then lists each sound slot (command variable, file,\n"
@@ -89,7 +89,8 @@ constexpr const char* kCheckHelp =
     "  --simconnect, --no-simconnect, --rate HZ, --no-sim-window, --xml FILE, --no-xml   as for run\n"
     "\n"
     "With XML gauges (--xml, else the panel.cfg's), also lints what their scripts name against\n"
-    "what the module reads.\n";
+    "what the module reads. A scenario file given first supplies its header lines, and the\n"
+    "command variables its \"set\" actions write count as played.\n";
 
 constexpr const char* kShellHelp =
     "usage: gaugebench shell [SCENARIO] [options]\n"
@@ -181,7 +182,7 @@ bool ParseOptions(int argc, char** argv, cOptions& options, std::string& error) 
       return true;
     }
     if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
-      if (options.command == eCommand::Check || !options.scenario.empty()) {
+      if (!options.scenario.empty()) {
         error = "unexpected argument \"" + arg + "\"";
         return false;
       }

@@ -340,7 +340,7 @@ std::vector<cFinding> cXmlGauges::StaticLint(const cConfigView& view, const subs
     if (s.hasSoundKey && written.count(s.commandVar) == 0) {
       out.push_back({CommandWhere(view, s),
                      "slot " + s.number + ": no XML gauge writes its command variable " + s.commandVar + ", so it never plays",
-                     true, true});
+                     true, true, s.commandVar});
     }
   }
   return out;
