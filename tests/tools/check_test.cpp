@@ -251,6 +251,19 @@ INSTANTIATE_TEST_SUITE_P(
                    {"panel.cfg: no gauge line places kzo_fsx_xml_sound!Sound: the simulator never loads the sound module"}}),
     [](const ::testing::TestParamInfo<cPanelCase>& info) { return std::string(info.param.name); });
 
+// A panel.cfg found beside the configuration that cannot be read hides the XML gauges: an error.
+TEST(CheckAircraft, UnreadablePanelBesideTheConfigurationIsAnError) {
+  const fs::path dir = WorkFolder();
+  WriteText(dir / "one.wav", Wave(kPcm16, 4000));
+  WriteText(dir / "a.ini", "[Config]\nMaxSounds=1\n[Sounds]\nSound00=one.wav\n[LVars]\nLvar00=engine\n");
+  WriteText(dir / "panel.cfg", std::string("[Window00]\0\x01\x02", 13));
+  const cResult r = Bench({"check", "--sim-root", dir.string(), "--param", ".\\a.ini"});
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_TRUE(r.Says("errors: 1\n  " + (dir / "panel.cfg").string() + " is not text (a zero byte at offset 10)"))
+      << r.output;
+  EXPECT_TRUE(r.Says("result: 1 slot, every slot can play; 1 error in the panel.cfg and the XML gauges")) << r.output;
+}
+
 // The simulator runs gauges of cabinets and C gauge modules, which the bench does not: they may be
 // what writes the commands, so a sound no XML gauge writes is then a warning, not an error.
 TEST(CheckAircraft, CabinetGaugesMayDriveTheSounds) {

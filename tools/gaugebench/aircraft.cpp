@@ -122,7 +122,7 @@ std::vector<cPanelFinding> LintPanel(const cXmlPlan& plan, const cSetup& setup) 
   if (!plan.panelRead) {
     // A panel.cfg found beside the configuration that cannot be read hides the XML gauges.
     if (!plan.panelCfg.empty()) {
-      for (const std::string& n : plan.notes) out.push_back({plan.panelCfg, n});
+      for (const std::string& n : plan.notes) out.push_back({"", n});  // each names the file
     }
     return out;
   }
@@ -180,6 +180,6 @@ std::vector<cPanelFinding> LintPanel(const cXmlPlan& plan, const cSetup& setup) 
   return out;
 }
 
-std::string PanelFindingText(const cPanelFinding& f) { return f.where + ": " + f.text; }
+std::string PanelFindingText(const cPanelFinding& f) { return f.where.empty() ? f.text : f.where + ": " + f.text; }
 
 }  // namespace bench

@@ -26,7 +26,7 @@ cXmlPlan PlanXmlGauges(const cSetup& setup, const cConfigView& view);
 
 // A gauge line the simulator would skip or read otherwise than meant.
 struct cPanelFinding {
-  std::string where;  // "panel.cfg:LINE" (native path)
+  std::string where;  // "panel.cfg:LINE" (native path); empty when the text names the file
   std::string text;
 };
 std::vector<cPanelFinding> LintPanel(const cXmlPlan& plan, const cSetup& setup);
