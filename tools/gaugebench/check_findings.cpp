@@ -105,6 +105,9 @@ std::string RefusalReason(const cWaveFacts& f) {
 // What of a format the bench plays but the simulator's DirectSound may refuse; "" when nothing.
 std::string MayBeRefused(const cWaveFacts& f) {
   const uint16_t tag = SampleTag(f);
+  if (f.rate < kMinRate || f.rate > kMaxRate) {
+    return "has the rate " + std::to_string(f.rate) + " Hz, outside the 100 to 200000 Hz DirectSound takes";
+  }
   if (f.channels > 2) return "holds " + ChannelText(f.channels);
   if (tag == kTagFloat) return "holds IEEE float samples";
   if (f.formatTag == kTagExtensible) return "uses the extensible format record";
