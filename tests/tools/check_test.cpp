@@ -312,6 +312,9 @@ TEST(CheckAircraft, BadAircraftFoldersAndPanelFiles) {
   std::string utf16 = "\xFF\xFE";
   for (char c : std::string("[Vcockpit01]\r\ngauge00=kzo_fsx_xml_sound!Sound, 0,0,1,1, .\\x.ini\r\n")) utf16 += {c, '\0'};
   WriteText(dir / "utf16.cfg", utf16);
+  std::string huge;
+  while (huge.size() <= (17u << 20)) huge += "// a comment line of a panel.cfg that goes on and on and on\n";
+  WriteText(dir / "huge.cfg", huge);
   struct {
     std::vector<std::string> args;
     int exitCode;
@@ -325,6 +328,7 @@ TEST(CheckAircraft, BadAircraftFoldersAndPanelFiles) {
       {{"--panel", (dir / "nope.cfg").string()}, 2, "nope.cfg does not exist: give the aircraft's panel.cfg with --panel FILE"},
       {{"--panel", plane.string()}, 2, "/Odd is a folder: give the aircraft's panel.cfg with --panel FILE"},
       {{"--panel", (dir / "junk.cfg").string()}, 2, "junk.cfg is not text (a zero byte at offset 0): name the aircraft's own panel.cfg"},
+      {{"--panel", (dir / "huge.cfg").string()}, 2, "huge.cfg is larger than 16 MB, which no panel.cfg is"},
       {{"--panel", (dir / "utf16.cfg").string()}, 2, "utf16.cfg is UTF-16 text, which the simulator does not read: save it as ANSI"},
       {{"--panel", (sim / kExampleAircraft / "panel" / "many.cfg").string()}, 0, "result: 4 slots, every slot can play"},
       {{"--panel", (dir / "gauges.cfg").string()}, 1, "more than 1000 gauge lines: this one and those after it are not read"},

@@ -208,13 +208,16 @@ bool ReadPanelCfg(const std::string& cfgPath, const std::string& simRoot, cPanel
     error = cfgPath + ": cannot read panel.cfg (" + std::strerror(errno) + ")";
     return false;
   }
-  std::string bytes(kPanelCfgMaxBytes + 1, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  // In pieces, so that a small file costs little and a huge one stops at the limit.
+  std::string bytes;
+  char piece[64 * 1024];
+  while (bytes.size() <= kPanelCfgMaxBytes && in.read(piece, sizeof piece).gcount() > 0) {
+    bytes.append(piece, static_cast<size_t>(in.gcount()));
+  }
   if (in.bad()) {
     error = cfgPath + ": cannot read panel.cfg (" + std::strerror(errno) + ")";
     return false;
   }
-  bytes.resize(static_cast<size_t>(in.gcount()));
   if (bytes.size() > kPanelCfgMaxBytes) {
     error = cfgPath + " is larger than " + std::to_string(kPanelCfgMaxBytes >> 20) +
             " MB, which no panel.cfg is: name the aircraft's own panel.cfg";
