@@ -503,14 +503,16 @@ TEST(Gaugebench, CheckLintsWhatTheScriptsNameAgainstWhatTheModuleReads) {
   const std::string xml = KZO_TOOLS_DATA "/xml/typo_and_bool.xml";
   cResult r = Bench({"check", "--sim-root", KZO_EXAMPLE_SIM, "--param",
                      ".\\SimObjects\\Airplanes\\KZO Example\\panel\\kzo_sound.ini", "--xml", xml});
-  EXPECT_EQ(r.exitCode, 0) << r.output;
+  // Sounds nothing writes the commands of can never play: errors, so check fails.
+  EXPECT_EQ(r.exitCode, 1) << r.output;
   for (const std::string& text :
        {xml + ":6: warning: L:example_strater is written but neither a sound slot nor the module nor any XML gauge "
               "reads it; did you mean example_starter?",
         xml + ":7: warning: the unit \"bool\" on example_idle",
-        std::string("kzo_sound.ini:27: warning: slot 03: no XML gauge writes its command variable example_callout, so "
+        std::string("kzo_sound.ini:27: error: slot 03: no XML gauge writes its command variable example_callout, so "
                     "it never plays"),
-        std::string("warnings: 5")}) {
+        std::string("errors: 3\n"), std::string("warnings: 2\n"),
+        std::string("every slot can play; 3 errors in the panel.cfg and the XML gauges")}) {
     EXPECT_NE(r.output.find(text), std::string::npos) << "missing \"" << text << "\" in:\n" << r.output;
   }
   // A slot the gauge writes is not listed.
@@ -953,13 +955,15 @@ INSTANTIATE_TEST_SUITE_P(
         cMisuseCase{"EmptyFile", "", 1, {"aircraft.ini is empty: the module finds no keys in it", "1 error"}},
         cMisuseCase{"BlankFile", " \r\n\r\n", 1, {"aircraft.ini is empty"}},
         cMisuseCase{"Utf16WithoutMark", Utf16("", kGoodSlot), 1,
-                    {"aircraft.ini is UTF-16 text without a byte-order mark: the module cannot read it", "errors: 1\n"}},
+                    {"aircraft.ini is UTF-16 text without a byte-order mark: the module cannot read it", "errors: 2\n",
+                     "slots 00 to 09: no keys and no default files: they cannot play"}},
         cMisuseCase{"Utf16WithMarkIsRead",
                     Utf16("\xFF\xFE", "[Config]\r\nMaxSounds=1\r\n[Sounds]\r\nSound00=one.wav\r\n[LVars]\r\nLvar00=e\r\n"),
                     0,
                     {"text       UTF-16 with a byte-order mark", "slot 00  command e\n", "loads it on the primary device"}},
         cMisuseCase{"BinaryFile", std::string("RIFF\x10\0\0\0WAVEfmt \x01\x02", 18), 1,
-                    {"aircraft.ini is not INI text (", "starting \"RIFF\"): the module finds no keys in it", "errors: 1\n"}}),
+                    {"aircraft.ini is not INI text (", "starting \"RIFF\"): the module finds no keys in it", "errors: 2\n",
+                     "slots 00 to 09: no keys and no default files: they cannot play"}}),
     [](const ::testing::TestParamInfo<cMisuseCase>& info) { return std::string(info.param.name); });
 
 TEST(Gaugebench, CheckSaysItCannotTellWhereTheModuleGaveNoAnswer) {

@@ -16,6 +16,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "aircraft.h"
 #include "outputs.h"
 #include "text.h"
 
@@ -151,6 +152,7 @@ bool ResolveSetup(const cOptions& options, const cScenarioHeader* header, cSetup
     setup.simRoot.pop_back();
   }
   setup.host.executablePath = setup.simRoot + "\\fsx.exe";
+  if (!ResolveAircraft(options, setup, error)) return false;
 
   std::string version = options.hostVersion ? *options.hostVersion
                         : header != nullptr && header->hostVersion ? *header->hostVersion
@@ -354,29 +356,11 @@ cXmlWorld cBench::World() {
 }
 
 void cBench::FindXmlGauges() {
-  std::vector<cXmlSource> sources;
-  if (setup_.noXml) {
-    xmlOrigin_.notes.push_back("no XML gauges (--no-xml or \"xml none\")");
-  } else if (!setup_.xmlFiles.empty()) {
-    for (const std::string& f : setup_.xmlFiles) sources.push_back({f, std::filesystem::path(f).stem().string()});
-  } else if (!view_.located || view_.configPath.empty()) {
-    xmlOrigin_.notes.push_back("no configuration file: no panel.cfg to find XML gauges from");
-  } else {
-    xmlOrigin_.panelCfg = FindPanelCfg(view_.configPath);
-    std::string error;
-    cPanel panel;
-    if (xmlOrigin_.panelCfg.empty()) {
-      xmlOrigin_.notes.push_back("no panel.cfg beside " + view_.configPath + " or in a panel folder there: no XML gauges (name them with --xml FILE)");
-    } else if (!ReadPanelCfg(xmlOrigin_.panelCfg, setup_.simRoot, panel, error)) {
-      xmlOrigin_.notes.push_back(error);
-    } else {
-      xmlOrigin_.panel = panel.gauges;
-      for (const cPanelGauge& g : panel.gauges) {
-        if (g.kind == ePanelGaugeKind::Xml) sources.push_back({g.file, g.name});
-      }
-    }
-  }
-  xml_.Load(sources);
+  cXmlPlan plan = PlanXmlGauges(setup_, view_);
+  xmlOrigin_.panelCfg = plan.panelRead ? plan.panelCfg : "";
+  xmlOrigin_.panel = plan.panel.gauges;
+  xmlOrigin_.notes = plan.notes;
+  xml_.Load(plan.sources);
 }
 
 void cBench::AdvanceTo(uint64_t ms) {

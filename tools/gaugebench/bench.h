@@ -49,6 +49,8 @@ struct cSetup {
   bool noXml = false;
   std::vector<std::string> plots;  // simulator variables the timeline draws
   std::string scenarioFile;        // absolute; empty in a shell without one
+  std::string panelCfg;  // native; given by --aircraft or --panel (else the bench looks beside the configuration)
+  int paramLine = 0;     // the panel.cfg line the parameter came from (0: not from panel.cfg)
 };
 
 bool ResolveSetup(const cOptions& options, const cScenarioHeader* header, cSetup& setup, std::string& error);

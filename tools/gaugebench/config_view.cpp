@@ -3,10 +3,13 @@
 #include "config_view.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <iterator>
 #include <sstream>
 #include <limits>
@@ -52,7 +55,18 @@ void ClassifyText(const std::string& file, cConfigView& v) {
   if (native.empty()) return;
   std::ifstream in(native, std::ios::binary);
   std::string head(4096, '\0');
+  errno = 0;
+  if (!in.is_open()) {
+    v.text = eFileText::kUnreadable;
+    v.textFinding = std::strerror(errno != 0 ? errno : EACCES);
+    return;
+  }
   in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  if (in.bad()) {
+    v.text = eFileText::kUnreadable;
+    v.textFinding = std::strerror(errno != 0 ? errno : EIO);
+    return;
+  }
   head.resize(static_cast<size_t>(in.gcount()));
   if (head.find_first_not_of(" \t\r\n\x1a") == std::string::npos) {
     v.text = eFileText::kEmpty;
@@ -206,31 +220,62 @@ std::string ExistingFile(const std::string& path) {
   return native;
 }
 
+std::string NativeFormOf(const std::string& path) {
+  if (path.empty() || path.size() >= 4096) return "";
+  char native[4096];
+  if (!NativePath(path.c_str(), native, sizeof native)) return "";
+  return native;
+}
+
+std::string WhatIsThere(const std::string& path) {
+  const std::string native = NativeFormOf(path);
+  if (native.empty()) return "";
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status st = fs::status(native, ec);
+  if (ec && st.type() != fs::file_type::not_found) {
+    return "out of reach: a folder on its way cannot be read (" + ec.message() + ")";
+  }
+  switch (st.type()) {
+    case fs::file_type::regular:
+      return "a file";
+    case fs::file_type::directory:
+      return "a folder";
+    case fs::file_type::fifo:
+      return "a FIFO (named pipe)";
+    case fs::file_type::socket:
+      return "a socket";
+    case fs::file_type::character:
+    case fs::file_type::block:
+      return "a device";
+    default:
+      return "";
+  }
+}
+
+std::string ConfigCandidate(const cModuleSetting& setting) {
+  const std::string moduleFolder = WithoutLastPart(setting.modulePath);
+  const bool named = setting.hasParameter && !setting.parameter.empty();
+  const std::string& q = named ? setting.parameter : std::string();
+  if (q.compare(0, 2, "..") == 0) return q;
+  if (!q.empty() && q[0] == '.') return setting.simulatorFolder + q.substr(1);
+  if (!q.empty() && IsSeparator(q[0])) return moduleFolder + q;
+  if (q.find(':') != std::string::npos) return q;
+  return moduleFolder + "\\" + q;
+}
+
 cConfigView ReadConfigView(const cModuleSetting& setting) {
   cConfigView v;
   v.hasParameter = setting.hasParameter;
   v.parameter = setting.parameter;
-  const std::string moduleFolder = WithoutLastPart(setting.modulePath);
   std::string defaultFile = setting.modulePath;
   size_t dot = defaultFile.rfind('.');
   if (dot != std::string::npos) defaultFile.resize(dot);
   defaultFile += ".ini";
 
-  const bool named = setting.hasParameter && !setting.parameter.empty();
   v.located = setting.hasParameter || setting.locatesWithoutParameter;
   if (v.located) {
-    const std::string& q = named ? setting.parameter : std::string();
-    if (q.compare(0, 2, "..") == 0) {
-      v.candidate = q;
-    } else if (!q.empty() && q[0] == '.') {
-      v.candidate = setting.simulatorFolder + q.substr(1);
-    } else if (!q.empty() && IsSeparator(q[0])) {
-      v.candidate = moduleFolder + q;
-    } else if (q.find(':') != std::string::npos) {
-      v.candidate = q;
-    } else {
-      v.candidate = moduleFolder + "\\" + q;
-    }
+    v.candidate = ConfigCandidate(setting);
     if (!ExistingFile(v.candidate).empty()) {
       v.configPath = v.candidate;
     } else {

@@ -37,7 +37,7 @@ struct cIniSection {
 };
 
 // What the configuration file holds, before any INI rule: text, or what else it is.
-enum class eFileText { kAbsent, kText, kEmpty, kUtf16WithMark, kUtf16WithoutMark, kBinary };
+enum class eFileText { kAbsent, kText, kEmpty, kUtf16WithMark, kUtf16WithoutMark, kBinary, kUnreadable };
 
 struct cConfigView {
   bool hasParameter = false;
@@ -62,7 +62,7 @@ struct cConfigView {
   std::vector<cIniKey> keys;  // every key line of the file, in order
   std::vector<cIniSection> sections;  // every section header line, in order
   eFileText text = eFileText::kAbsent;
-  std::string textFinding;  // for binary files: what was found ("starts with \"RIFF\"", ...)
+  std::string textFinding;  // binary: what was found ("starts with \"RIFF\"", ...); unreadable: why
 };
 
 // Where the module is and where the simulator is, as the module sees them.
@@ -76,8 +76,17 @@ struct cModuleSetting {
 
 cConfigView ReadConfigView(const cModuleSetting& setting);
 
+// The file the parameter names, by the module's rules (before the default file is considered).
+std::string ConfigCandidate(const cModuleSetting& setting);
+
 // The host file a Windows-form path names (case-insensitive match on POSIX); empty when none.
 std::string ExistingFile(const std::string& path);
+
+// The native path a Windows-form path names, matched without regard to case ("" when it cannot be formed).
+std::string NativeFormOf(const std::string& path);
+// What is under a path, to follow "is": "a file", "a folder", "a FIFO (named pipe)", "a device",
+// "a socket", or "out of reach: a folder on its way cannot be read (...)"; "" when nothing is there.
+std::string WhatIsThere(const std::string& path);
 
 // Windows-form path helpers.
 std::string WithoutLastPart(const std::string& path);

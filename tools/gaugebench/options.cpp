@@ -13,21 +13,26 @@ namespace bench {
 namespace {
 
 constexpr const char* kGeneralHelp =
-    "usage: gaugebench run SCENARIO [options]   run a scenario against the gauge module\n"
-    "       gaugebench check [options]          show what the module reads from a configuration\n"
-    "       gaugebench shell [options]          drive the module by hand\n"
-    "       gaugebench COMMAND --help           options of a command\n"
-    "       gaugebench --version [--gauge FILE] the bench's version and the module's file version\n"
+    "usage: gaugebench run SCENARIO [options]     run a scenario against the gauge module\n"
+    "       gaugebench check [SCENARIO] [options] what the module reads and what is wrong with it\n"
+    "       gaugebench shell [SCENARIO] [options] drive the module by hand\n"
+    "       gaugebench COMMAND --help             options of a command\n"
+    "       gaugebench --version [--gauge FILE]   the bench's version and the module's file version\n"
     "\n"
-    "Exit status: 0 all well, 1 an expectation failed (run), or a sound cannot play or the\n"
-    "configuration has an error (check); 2 bad arguments, a bad scenario line or a module that\n"
-    "cannot be loaded.\n";
+    "Exit status: 0 all well, 1 an expectation failed (run), or check found an error (a sound\n"
+    "that cannot play, a mistake in the configuration, the panel.cfg or the XML gauges); 2 bad\n"
+    "arguments, a bad scenario line, a missing aircraft or a module that cannot be loaded.\n";
 
 constexpr const char* kModuleOptions =
     "  --gauge FILE            the gauge module file (default: the one next to this program,\n"
     "                          else the one of the build tree)\n"
+    "  --aircraft DIR          the aircraft's folder, relative to the simulator's folder\n"
+    "                          (\"SimObjects\\Airplanes\\My Plane\"): its panel\\panel.cfg gives the\n"
+    "                          sound gauge's parameter and the XML gauges\n"
+    "  --panel FILE            the aircraft's panel.cfg, as --aircraft does\n"
     "  --param TEXT            the gauge parameter string, as in panel.cfg (default: the\n"
-    "                          scenario's \"param\" line; none at all means no parameter)\n"
+    "                          panel.cfg's sound gauge line, else the scenario's \"param\" line;\n"
+    "                          none at all means no parameter)\n"
     "  --sim-root DIR          the simulator's folder: the host presents DIR\\fsx.exe, so that a\n"
     "                          parameter beginning with \".\\\" resolves into DIR, and runs with\n"
     "                          DIR as its current folder (default: the scenario's \"sim-root\"\n"
@@ -72,20 +77,24 @@ constexpr const char* kRunHelp =
     "The scenario language is described in docs/bench.md.\n";
 
 constexpr const char* kCheckHelp =
-    "usage: gaugebench check [options]\n"
+    "usage: gaugebench check [SCENARIO] [options]\n"
     "\n"
-    "Runs the gauge module with the parameter until it has read its configuration, then lists\n"
-    "each sound slot (command variable, file, what the WAV reader says, volume and unit, level,\n"
-    "clipping, DC offset, loop click) and warns about what is likely wrong.\n"
-    "Exit status 0 when every slot can play, 1 when one cannot or the configuration has an error,\n"
-    "2 for a bad argument.\n"
+    "Runs the gauge module with the parameter until it has read its configuration, has it load\n"
+    "every sound (the XML gauges held back), then lists each sound slot (command variable, file,\n"
+    "what the WAV reader says, volume and unit, level, clipping, DC offset, loop click), lints\n"
+    "the panel.cfg and the XML gauges, and lists the errors and warnings.\n"
+    "Exit status 0 when there is no error, 1 when there is one (a slot that cannot play or that\n"
+    "nothing plays, a mistake in the configuration, the panel.cfg or the XML gauges), 2 for a bad\n"
+    "argument.\n"
     "\n"
     "Options:\n"
-    "  --gauge FILE, --param TEXT, --sim-root DIR, --host-version A.B.C.D|none,\n"
+    "  --aircraft DIR, --panel FILE, --gauge FILE, --param TEXT, --sim-root DIR,\n"
+    "  --host-version A.B.C.D|none,\n"
     "  --simconnect, --no-simconnect, --rate HZ, --no-sim-window, --xml FILE, --no-xml   as for run\n"
     "\n"
     "With XML gauges (--xml, else the panel.cfg's), also lints what their scripts name against\n"
-    "what the module reads.\n";
+    "what the module reads. A scenario file given first supplies its header lines, and the\n"
+    "command variables its \"set\" actions write count as played.\n";
 
 constexpr const char* kShellHelp =
     "usage: gaugebench shell [SCENARIO] [options]\n"
@@ -177,7 +186,7 @@ bool ParseOptions(int argc, char** argv, cOptions& options, std::string& error) 
       return true;
     }
     if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
-      if (options.command == eCommand::Check || !options.scenario.empty()) {
+      if (!options.scenario.empty()) {
         error = "unexpected argument \"" + arg + "\"";
         return false;
       }
@@ -227,7 +236,7 @@ bool ParseOptions(int argc, char** argv, cOptions& options, std::string& error) 
       }
       continue;
     }
-    const bool known = arg == "--gauge" || arg == "--param" || arg == "--sim-root" || arg == "--host-version" ||
+    const bool known = arg == "--gauge" || arg == "--param" || arg == "--aircraft" || arg == "--panel" || arg == "--sim-root" || arg == "--host-version" ||
                        arg == "--rate" || arg == "--render" || arg == "--trace" || arg == "--timeline" ||
                        arg == "--out" || arg == "--xml" || arg == "--plot";
     if (!known) {
@@ -251,6 +260,10 @@ bool ParseOptions(int argc, char** argv, cOptions& options, std::string& error) 
       options.gauge = value;
     } else if (arg == "--param") {
       options.param = value;
+    } else if (arg == "--aircraft") {
+      options.aircraft = value;
+    } else if (arg == "--panel") {
+      options.panel = value;
     } else if (arg == "--sim-root") {
       options.simRoot = value;
     } else if (arg == "--host-version") {
@@ -285,6 +298,10 @@ bool ParseOptions(int argc, char** argv, cOptions& options, std::string& error) 
       error = arg + " needs a non-empty value";
       return false;
     }
+  }
+  if (options.aircraft && options.panel) {
+    error = "give --aircraft or --panel, not both";
+    return false;
   }
   if (options.command == eCommand::Run && options.scenario.empty()) {
     error = "run needs a scenario file";

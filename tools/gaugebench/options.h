@@ -22,6 +22,8 @@ struct cOptions {
   std::string scenario;  // run: the scenario file
   std::optional<std::string> gauge;
   std::optional<std::string> param;
+  std::optional<std::string> aircraft;  // the aircraft's folder, relative to the simulator's
+  std::optional<std::string> panel;     // the aircraft's panel.cfg
   std::optional<std::string> simRoot;
   std::optional<std::string> hostVersion;  // "A.B.C.D" or "none"
   std::optional<bool> simconnect;

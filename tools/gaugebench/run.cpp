@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "aircraft.h"
 #include "bench.h"
 #include "commands.h"
 #include "kzo_version.h"
@@ -118,6 +119,9 @@ int RunCommand(const cOptions& options) {
     return kExitUsage;
   }
   std::fputs(bench.XmlText(false).c_str(), stdout);
+  for (const cPanelFinding& f : LintPanel(PlanXmlGauges(setup, bench.View()), setup)) {
+    std::printf("warning: %s\n", PanelFindingText(f).c_str());
+  }
   uint32_t expectations = 0;
   std::vector<std::string> failures;
   const uint64_t wallStart = sys::WallMs();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "aircraft.h"
 #include "bench.h"
 #include "commands.h"
 
@@ -87,6 +88,12 @@ int ShellCommand(const cOptions& options) {
   }
   const bool terminal = sys::InputIsTerminal();
   if (terminal) std::printf("gaugebench shell: %s; \"help\" lists the commands\n", setup.gauge.c_str());
+  auto panelWarnings = [&setup](const cBench& loaded) {
+    for (const cPanelFinding& f : LintPanel(PlanXmlGauges(setup, loaded.View()), setup)) {
+      std::printf("warning: %s\n", PanelFindingText(f).c_str());
+    }
+  };
+  panelWarnings(*holder);
   bool anyFailed = false;
   std::string line;
   while (true) {
@@ -130,6 +137,7 @@ int ShellCommand(const cOptions& options) {
         std::printf("error: the reload failed: %s\n", error.c_str());
         return kExitUsage;
       }
+      panelWarnings(*holder);
       std::printf("reloaded: %s in %.1f ms of wall time (the first load took %.1f ms)\n", setup.gauge.c_str(),
                   static_cast<double>(sys::WallUs() - reloadStartUs) / 1000.0, static_cast<double>(firstLoadUs) / 1000.0);
     } else if (verb == "time" && words.size() == 1) {

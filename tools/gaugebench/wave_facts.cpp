@@ -6,7 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 
+#include "config_view.h"
 #include "platform/text_convert.h"
 #include "wave/wave_file.h"
 
@@ -95,6 +99,11 @@ class cLevels {
     }
   }
 
+  // The data's last frame, read apart when the rest was not.
+  void Last(const uint8_t* frame) {
+    if (usable_ && frames_ > 0) std::memcpy(last_.data(), frame, f_.blockAlign);
+  }
+
   void Finish(cWaveFacts& f) const {
     if (!usable_) return;
     f.peak = peak_;
@@ -154,11 +163,26 @@ cWaveFacts ReadWaveFacts(const std::string& path) {
   f.dataBytes = wave.dataChunk.cksize;
   if (fmt.nAvgBytesPerSec != 0) f.seconds = static_cast<double>(f.dataBytes) / fmt.nAvgBytesPerSec;
 
+  // The file must hold the data chunk it declares, or the sound's load fails as the read does.
+  const std::string native = NativeFormOf(path);
+  std::error_code ec;
+  const uint64_t fileBytes = native.empty() ? 0 : std::filesystem::file_size(native, ec);
+  const uint64_t dataEnd = uint64_t{wave.dataChunk.dwDataOffset} + f.dataBytes;
+  const bool sized = !ec && wave.dataChunk.dwDataOffset != 0;
+  if (sized && fileBytes < dataEnd) {
+    f.code = static_cast<int32_t>(0x80004005u);
+    f.damage = "its data chunk declares " + std::to_string(f.dataBytes) + " bytes, the file holds " +
+               std::to_string(fileBytes > wave.dataChunk.dwDataOffset ? fileBytes - wave.dataChunk.dwDataOffset : 0) +
+               " of them";
+    return f;
+  }
+
   cLevels levels(f);
   const size_t piece = kPieceBytes / levels.FrameBytes() * levels.FrameBytes();
   std::vector<uint8_t> buffer(piece);
   size_t carried = 0;  // the bytes of a frame cut by the end of a short read
-  uint64_t left = f.dataBytes;
+  const uint64_t measured = sized ? std::min<uint64_t>(f.dataBytes, kMaxAnalysedBytes) : f.dataBytes;
+  uint64_t left = measured;
   while (left > 0) {
     const uint32_t want = static_cast<uint32_t>(std::min<uint64_t>(left, piece - carried));
     uint32_t read = 0;
@@ -180,6 +204,19 @@ cWaveFacts ReadWaveFacts(const std::string& path) {
     levels.Add(buffer.data(), whole);
     carried = have - whole;
     std::memmove(buffer.data(), buffer.data() + whole, carried);
+  }
+  if (measured < f.dataBytes) {
+    f.partly = true;
+    if (fmt.nAvgBytesPerSec != 0) f.analysedSeconds = static_cast<double>(measured) / fmt.nAvgBytesPerSec;
+    // The loop jump needs the last frame: read it from its place in the file.
+    const uint64_t frame = levels.FrameBytes();
+    if (frame > 1 && f.dataBytes >= frame) {
+      std::ifstream in(native, std::ios::binary);
+      std::vector<uint8_t> last(frame);
+      in.seekg(static_cast<std::streamoff>(dataEnd - (f.dataBytes % frame) - frame));
+      in.read(reinterpret_cast<char*>(last.data()), static_cast<std::streamsize>(frame));
+      if (in.gcount() == static_cast<std::streamsize>(frame)) levels.Last(last.data());
+    }
   }
   levels.Finish(f);
   return f;

@@ -416,10 +416,12 @@ std::vector<cFinding> cXmlGauges::StaticLint(const cConfigView& view, const subs
                                    (closest.empty() ? std::string() : "; did you mean " + closest + "?")});
   }
   AddUnwrittenReads(state_->gauges, {}, known, out);
+  // A sound nothing writes the command of can never play: an error.
   for (const cSlotView& s : view.slots) {
     if (s.hasSoundKey && written.count(s.commandVar) == 0) {
-      out.push_back({CommandWhere(view, s), "slot " + s.number + ": no XML gauge writes its command variable " + s.commandVar +
-                                                ", so it never plays"});
+      out.push_back({CommandWhere(view, s),
+                     "slot " + s.number + ": no XML gauge writes its command variable " + s.commandVar + ", so it never plays",
+                     true, true, s.commandVar});
     }
   }
   return out;

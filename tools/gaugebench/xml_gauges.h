@@ -24,6 +24,8 @@ struct cFinding {
   std::string where;
   std::string text;
   bool error = false;
+  bool unplayed = false;  // a sound slot whose command variable no XML gauge writes ...
+  std::string variable;   // ... this one
 };
 std::string FindingText(const cFinding& finding);
 
