@@ -35,29 +35,9 @@ file(WRITE ${root}/Microsoft.FlightSimulator.SimConnect.manifest
 </assembly>
 ")
 
-# The example aircraft as a simulator folder, with its generated sounds; its scenario runs from
-# the release's top folder, which is the simulator's folder for the bench.
-file(COPY ${SOURCE}/examples/sim/SimObjects DESTINATION ${root})
-set(panel "${root}/SimObjects/Airplanes/KZO Example/panel")
-file(MAKE_DIRECTORY "${panel}/sound")
-execute_process(COMMAND ${WAVGEN} "${panel}/sound" RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "release: wavgen could not write the example's sounds")
-endif()
-file(GLOB scenarios ${SOURCE}/examples/*.scenario)
-foreach(path ${scenarios})
-  get_filename_component(name ${path} NAME)
-  file(READ ${path} scenario)
-  string(REGEX REPLACE "\nsim-root [^\n]*" "\nsim-root ." scenario "${scenario}")
-  string(REGEX REPLACE "\n#   gaugebench run [^\n]*" "\n#   gaugebench.exe run ${name}" scenario "${scenario}")
-  file(WRITE ${root}/${name} "${scenario}")
-endforeach()
-
-file(COPY ${SOURCE}/LICENSE ${SOURCE}/CHANGELOG.md DESTINATION ${root})
-file(COPY_FILE ${SOURCE}/docs/release-readme.md ${root}/README.md)
-file(GLOB docs ${SOURCE}/docs/*.md)
-list(FILTER docs EXCLUDE REGEX "release-readme\\.md$")
-file(COPY ${docs} DESTINATION ${root}/docs)
+# The example aircraft, its scenarios and the docs, laid out as the release has them.
+set(ROOT ${root})
+include(${CMAKE_CURRENT_LIST_DIR}/release_layout.cmake)
 
 file(REMOVE ${ZIP})
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${ZIP} --format=zip kzo_fsx_xml_sound-${VERSION}

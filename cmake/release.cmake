@@ -36,6 +36,6 @@ add_custom_target(release
           -DWAVGEN=${host_wavgen} -DOBJDUMP=${KZO_MINGW_OBJDUMP}
           -P ${PROJECT_SOURCE_DIR}/cmake/pack_release.cmake
   DEPENDS kzo_fsx_xml_sound gaugebench kzo_subst_simconnect kzo_subst_globaldll ${host_wavgen}
-          ${PROJECT_SOURCE_DIR}/cmake/pack_release.cmake
+          ${PROJECT_SOURCE_DIR}/cmake/pack_release.cmake ${PROJECT_SOURCE_DIR}/cmake/release_layout.cmake
   COMMENT "Packing kzo_fsx_xml_sound-${PROJECT_VERSION}.zip"
   VERBATIM)

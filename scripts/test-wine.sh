@@ -351,6 +351,22 @@ else
   failed+=(release-zip)
 fi
 
+# Every bench command of the unpacked release's README and docs, word for word, in its folder on
+# the Windows bench (the cookbook's Try one steps for each recipe; C:\FSX of the docs is made in
+# the prefix as a simulator holding the example aircraft, also as "My Plane").
+ran=$((ran + 1))
+if [ -n "${top:-}" ] && [ -d "$top" ] &&
+   build/native/tests/tools/doc_commands --windows --drive-c "$KZO_WINE_PREFIX/drive_c" --layout "$top" \
+     --work "$logs/doc-commands" "$top/README.md" "$top"/docs/*.md -- "$repo/scripts/wine-env.sh" run 300 \
+     "$top/gaugebench.exe" >"$logs/doc-commands.log" 2>&1; then
+  printf 'PASS %-32s %s\n' doc-commands "$(tail -n 1 "$logs/doc-commands.log")"
+else
+  printf 'FAIL %-32s %s\n' doc-commands "$(tail -n 1 "$logs/doc-commands.log" 2>/dev/null || echo 'no release folder')"
+  grep -v '^PASS' "$logs/doc-commands.log" | head -n 40 | sed 's/^/     /' || true
+  failed+=(doc-commands)
+fi
+rm -rf "$KZO_WINE_PREFIX/drive_c/FSX"
+
 # compare NAME WINDOWS_OUTPUT POSIX_OUTPUT KNOWN: the two dumps line by line (a line is a query,
 # " -> ", the answer); queries listed in KNOWN are left out, but must still differ. Lists every
 # difference.
