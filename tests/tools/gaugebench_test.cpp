@@ -927,15 +927,47 @@ TEST(Gaugebench, VersionsOfTheBenchAndTheModuleWhereverTheyShow) {
   }
 }
 
-TEST(Gaugebench, AWindowsModuleIsSentToTheWindowsBench) {
+// A minimal PE image header for the machine: the DOS header's offset, "PE\0\0" and the machine.
+std::string PeHeader(uint16_t machine) {
+  std::string bytes(0x48, '\0');
+  bytes[0] = 'M';
+  bytes[1] = 'Z';
+  bytes[0x3C] = 0x40;
+  bytes.replace(0x40, 4, std::string("PE\0\0", 4));
+  bytes[0x44] = static_cast<char>(machine & 0xFF);
+  bytes[0x45] = static_cast<char>(machine >> 8);
+  return bytes;
+}
+
+// A module file this bench cannot load is told apart by its header and sent to the bench that
+// loads it, or named as damaged: one line, exit 2, whatever the file holds.
+TEST(Gaugebench, AModuleOfAnotherKindIsNamedAndSentToItsBench) {
+  const std::string module = ReadText(fs::path(KZO_GAUGEBENCH).parent_path().parent_path().parent_path() / "src" /
+                                      "kzo_fsx_xml_sound.gau");
+  ASSERT_GT(module.size(), 4096u);
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* said;
+  } cases[] = {
+      {"win32", PeHeader(0x14C) + std::string(512, '\0'),
+       "is a Windows module (32-bit DLL, for the 32-bit hosts), which this bench cannot load: run it with the Windows "
+       "bench gaugebench.exe"},
+      {"win64", PeHeader(0x8664), "is a Windows module (64-bit DLL, for the 64-bit hosts), which this bench cannot load: "
+                                   "run it with the 64-bit Windows bench"},
+      {"mz_junk", std::string("MZ\x90\0\3\0\0\0", 8), "is a Windows file but no DLL for x86 or x64"},
+      {"text", "[Config]\nMaxSounds=4\n", "is not a module (neither a Windows DLL nor a Linux shared object)"},
+      {"truncated_elf", module.substr(0, 3000), "is a damaged Linux module (its ELF header names parts beyond"},
+  };
   const fs::path dir = WorkFolder();
-  std::ofstream(dir / "kzo_fsx_xml_sound.gau", std::ios::binary) << std::string("MZ\x90\0\3\0\0\0", 8);
-  cResult r = Bench({"check", "--gauge", (dir / "kzo_fsx_xml_sound.gau").string(), "--sim-root", dir.string()});
-  EXPECT_EQ(r.exitCode, 2) << r.output;
-  EXPECT_NE(r.output.find("kzo_fsx_xml_sound.gau is a Windows module (32-bit DLL), which this bench cannot load: run it "
-                          "with the Windows bench gaugebench.exe"),
-            std::string::npos)
-      << r.output;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir / (std::string(c.name) + ".gau");
+    std::ofstream(file, std::ios::binary) << c.bytes;
+    cResult r = Bench({"check", "--gauge", file.string(), "--sim-root", dir.string()});
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find(file.string() + " " + c.said), std::string::npos) << r.output;
+  }
 }
 
 // --- --listen --------------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #endif
 
 #include "aircraft.h"
+#include "module_file.h"
 #include "outputs.h"
 #include "text.h"
 
@@ -115,21 +116,9 @@ bool ResolveSetup(const cOptions& options, const cScenarioHeader* header, cSetup
     error = "the gauge module file " + setup.gauge + " does not exist";
     return false;
   }
-  // A module of the other system cannot load here: say which bench takes it.
-  {
-    char magic[4] = {};
-    std::ifstream file(setup.gauge, std::ios::binary);
-    file.read(magic, sizeof magic);
-    const std::string head(magic, static_cast<size_t>(file.gcount()));
-    const bool windows = sys::LoadsWindowsModules();
-    const sys::cModuleKind& own = windows ? sys::kWindowsModule : sys::kLinuxModule;
-    const sys::cModuleKind& other = windows ? sys::kLinuxModule : sys::kWindowsModule;
-    if (head.rfind(other.magic, 0) == 0) {
-      error = setup.gauge + " is " + other.what + ", which this bench cannot load: run it with " + other.bench +
-              "; this bench loads " + own.what;
-      return false;
-    }
-  }
+  // A module of the other system (or processor) cannot load here: say which bench takes it.
+  error = ModuleFileProblem(setup.gauge);
+  if (!error.empty()) return false;
 
   if (options.param) {
     setup.hasParam = true;
@@ -273,7 +262,7 @@ bool cBench::Start(std::string& error) {
   FindXmlGauges();
 
   if (!host_->Start(setup_.gauge, setup_.hasParam ? setup_.param.c_str() : nullptr)) {
-    error = host_->LastError();
+    error = "cannot load the gauge module " + setup_.gauge + ": " + host_->LastError();
     return false;
   }
   started_ = true;

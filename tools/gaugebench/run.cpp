@@ -9,6 +9,7 @@
 #include "bench.h"
 #include "commands.h"
 #include "kzo_version.h"
+#include "module_file.h"
 #include "outputs.h"
 
 namespace bench {
@@ -22,15 +23,6 @@ std::string HostVersionText(const subst_host::cHostOptions& host) {
   char text[48];
   std::snprintf(text, sizeof text, "%u.%u.%u.%u", host.version[0], host.version[1], host.version[2], host.version[3]);
   return text;
-}
-
-// True when the file begins as a module of either system does.
-bool LooksLikeModule(const std::string& path) {
-  char magic[4] = {};
-  std::ifstream file(path, std::ios::binary);
-  file.read(magic, sizeof magic);
-  const std::string head(magic, static_cast<size_t>(file.gcount()));
-  return head.rfind(sys::kLinuxModule.magic, 0) == 0 || head.rfind(sys::kWindowsModule.magic, 0) == 0;
 }
 
 }  // namespace
@@ -60,8 +52,8 @@ int VersionCommand(int argc, char** argv) {
     return kExitUsage;
   }
   // A file of neither system's module form has no version to tell: a wrong path, most likely.
-  if (!LooksLikeModule(module)) {
-    std::fprintf(stderr, "gaugebench: %s is not a module (neither an ELF shared object nor a Windows DLL)\n", module.c_str());
+  if (ClassifyModuleFile(module) == eModuleFile::NotAModule) {
+    std::fprintf(stderr, "gaugebench: %s is %s\n", module.c_str(), ModuleFileWhat(eModuleFile::NotAModule));
     return kExitUsage;
   }
   std::printf("module %s\n", ModuleText(module).c_str());

@@ -69,8 +69,15 @@ void* LoadLibraryFile(const char* path, std::string& error) {
   error.clear();
   HMODULE module = LoadLibraryA(path);
   if (module == nullptr) {
-    char text[64];
-    std::snprintf(text, sizeof text, "LoadLibrary failed with error %lu", GetLastError());
+    const DWORD code = GetLastError();
+    // The loader's usual refusals, in words that name the fix.
+    const char* why = code == ERROR_BAD_EXE_FORMAT ? ": not a DLL this process can load (damaged, or built for the other bitness)"
+                      : code == ERROR_MOD_NOT_FOUND ? ": a DLL it needs is missing"
+                      : code == ERROR_DLL_INIT_FAILED ? ": its start-up (DllMain) failed"
+                      : code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? ": the file is not there"
+                                                                                      : "";
+    char text[160];
+    std::snprintf(text, sizeof text, "LoadLibrary failed with error %lu%s", static_cast<unsigned long>(code), why);
     error = text;
   }
   return reinterpret_cast<void*>(module);
