@@ -17,6 +17,7 @@
 #endif
 
 #include "aircraft.h"
+#include "common/key_events.h"
 #include "outputs.h"
 #include "text.h"
 
@@ -28,8 +29,6 @@ constexpr const char* kModuleFileName = "kzo_fsx_xml_sound.gau";
 constexpr const char* kSimConnectFileName = "SimConnect.dll";
 constexpr const char* kGlobalDllFileName = "GLOBAL.DLL";
 constexpr const char* kDefaultHostVersion = "10.0.61637.0";
-constexpr uint32_t kKeySoundOn = 66062;
-constexpr uint32_t kKeySoundOff = 66063;
 
 // The assembly the module's manifest asks for; the substitute SimConnect is installed under it.
 constexpr const char* kAssemblyName = "Microsoft.FlightSimulator.SimConnect";
@@ -707,7 +706,7 @@ void cBench::PerformSound(const cAction& action, cOutcome& outcome) {
   if (LinkUp()) {
     PostSimEvent("Sound", action.on ? 1u : 0u);
   } else {
-    host_->SendKeyEvent(action.on ? kKeySoundOn : kKeySoundOff, 0);
+    host_->SendKeyEvent(action.on ? kKeyEventSoundOn : kKeyEventSoundOff, 0);
   }
   auto setSound = reinterpret_cast<SetSoundFn>(LibrarySymbol(setup_.globalDllLibrary, "globaldll_subst_set_sound"));
   if (setSound != nullptr) setSound(action.on ? 1u : 0u);
