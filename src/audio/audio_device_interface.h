@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "common/result_codes.h"  // DS_OK, DSERR_..., E_FAIL_CODE
 #include "wave/wave_file.h"
 
 struct cAudioGuid {
@@ -34,20 +35,6 @@ struct cBufferDescription {
 #if defined(__i386__)
 static_assert(sizeof(cBufferDescription) == 36);
 #endif
-
-// Result codes, as DirectSound and the system give them.
-inline constexpr int32_t DS_OK = 0;
-inline constexpr int32_t DS_NO_VIRTUALIZATION = 0x0878000A;
-inline constexpr int32_t DSERR_ALLOCATED = static_cast<int32_t>(0x8878000Au);
-inline constexpr int32_t DSERR_CONTROLUNAVAIL = static_cast<int32_t>(0x8878001Eu);
-inline constexpr int32_t DSERR_INVALIDCALL = static_cast<int32_t>(0x88780032u);
-inline constexpr int32_t DSERR_PRIOLEVELNEEDED = static_cast<int32_t>(0x88780046u);
-inline constexpr int32_t DSERR_BADFORMAT = static_cast<int32_t>(0x88780064u);
-inline constexpr int32_t DSERR_NODRIVER = static_cast<int32_t>(0x88780078u);
-inline constexpr int32_t DSERR_BUFFERLOST = static_cast<int32_t>(0x88780096u);
-inline constexpr int32_t DSERR_INVALIDPARAM = static_cast<int32_t>(0x80070057u);
-inline constexpr int32_t E_FAIL_CODE = static_cast<int32_t>(0x80004005u);
-inline constexpr int32_t E_OUTOFMEMORY_CODE = static_cast<int32_t>(0x8007000Eu);
 
 inline constexpr uint32_t DSSCL_PRIORITY = 2;
 inline constexpr uint32_t DSBCAPS_PRIMARYBUFFER = 0x1;

@@ -1,4 +1,4 @@
-// Conversions of named-variable doubles to integers, defined for every double.
+// Conversions of named-variable doubles to integers, defined for every double, and of volumes.
 #pragma once
 
 #include <cmath>
@@ -16,3 +16,16 @@ inline int64_t TruncateToInt64(double value) noexcept {
   if (!(value >= -9223372036854775808.0 && value < 9223372036854775808.0)) return std::numeric_limits<int64_t>::min();
   return static_cast<int64_t>(value);
 }
+
+// A percentage (100 full volume) to hundredths of a decibel, and back. Computed in 64 bits: a
+// percentage far below zero (or NaN, which truncates to the smallest integer) would overflow
+// (t - 100) * 100 in 32 bits. Such values saturate at the smallest 32-bit integer, which every
+// caller brings to silence anyway.
+inline int32_t PercentToVolume(double percent) noexcept {
+  if (percent > 100.0) percent = 100.0;
+  int64_t volume = (static_cast<int64_t>(TruncateToInt32(percent)) - 100) * 100;
+  if (volume < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(volume);
+}
+
+inline double VolumeToPercent(int32_t volume) noexcept { return volume / 100.0 + 100.0; }

@@ -14,10 +14,6 @@ cSlotTableState slotTable;
 
 namespace {
 
-constexpr uint32_t kSlotValueSize = 128;  // 127 characters, for every per-slot key and GlobalCommands
-constexpr int32_t kMaxSlots = 1000;
-constexpr const char* kDefaultGlobalCommands = "KZOGlobals";
-
 bool failNextAllocation = false;
 
 // count slots, every field zero, and their texts: the command variables start with id 0 and an
@@ -43,50 +39,23 @@ bool AllocateSlots(int32_t count, cSoundSlot*& slots, cSlotTexts*& texts) {
   return true;
 }
 
-void DefaultSoundFile(cPathText& out, const char* number) {
-  out.Set("./Sound/kzo/kzo_xml_");
-  out.Append(number);
-  out.Append(".wav");
-}
-
-// The volume part of a "Sound" value: a positive number is a percentage and switches every volume
-// variable to percentages; anything else is hundredths of a decibel.
+// The volume part of a "Sound" value; a percentage switches every volume variable to percentages.
 int32_t VolumeFromText(const char* text) {
-  double decimal = ReadDecimal(text);
-  if (decimal > 0.0) {
+  const cSlotVolume read = ReadSlotVolume(text);
+  if (read.percent) {
     frame.oldVolumeControl = 1;
     stateVars.oldVolumeControl.Write(1.0);
-    return PercentToVolume(decimal);
   }
-  return ReadInteger(text);
+  return read.volume;
 }
 
 // A "Sound" value: the file part up to the first comma, resolved against the configuration
 // file's folder, then the optional volume part.
 void SetSlotSound(cSoundSlot& slot, char* value, const char* number, const cPathText& configFolder) {
-  if (value[0] == '\0') {
-    DefaultSoundFile(*slot.soundFile, number);
+  const char* volumeText = SplitSoundValue(value);
+  if (!ResolveSoundFile(value, number, configFolder.c_str(), *slot.soundFile)) {
     slot.volume = 0;
     return;
-  }
-  const char* volumeText = nullptr;
-  if (char* comma = std::strchr(value, ',')) {
-    *comma = '\0';
-    volumeText = comma + 1;
-  }
-  if (IsPathSeparator(value[0])) {
-    slot.soundFile->Set(configFolder.c_str());
-    slot.soundFile->Append(value);
-  } else if (value[0] == '.' || std::strchr(value, ':') != nullptr) {
-    slot.soundFile->Set(value);
-  } else if (value[0] == '\0') {
-    DefaultSoundFile(*slot.soundFile, number);
-    slot.volume = 0;
-    return;
-  } else {
-    slot.soundFile->Set(configFolder.c_str());
-    slot.soundFile->Append("\\");
-    slot.soundFile->Append(value);
   }
   slot.volume = volumeText != nullptr ? VolumeFromText(volumeText) : 0;
 }
@@ -115,8 +84,8 @@ void BuildSlot(cSoundSlot& slot, int32_t index, const cPathText& configFolder) {
   if (value[0] != '\0') {
     slot.commandVar.Bind(value);
   } else {
-    cPathText defaultName("kzo_xml_id_");
-    defaultName.Append(number);
+    cPathText defaultName;
+    DefaultCommandName(number, defaultName);
     slot.commandVar.Register(defaultName.c_str());
   }
 
@@ -148,7 +117,7 @@ void BuildSlotTable() noexcept {
   ReleaseSlotTable();
   int32_t maxSounds = config.maxSounds;
   if (maxSounds < 0) maxSounds = 0;
-  if (maxSounds > kMaxSlots) maxSounds = kMaxSlots;
+  if (maxSounds > kMaxSoundsLimit) maxSounds = kMaxSoundsLimit;
   cSoundSlot* slots = nullptr;
   cSlotTexts* texts = nullptr;
   if (!AllocateSlots(maxSounds + 1, slots, texts)) {
@@ -190,25 +159,6 @@ void BindSlotTexts(cSoundSlot* slots, cSlotTexts* texts, int32_t count) noexcept
     slots[i].panBinding.name = &texts[i].panName;
     slots[i].frequencyBinding.name = &texts[i].frequencyName;
   }
-}
-
-void SlotNumberText(int32_t index, char* out, unsigned size) noexcept {
-  if (out == nullptr || size == 0) return;
-  // As "%d", with a leading 0 under 10; cut to size - 1 characters.
-  char digits[16];
-  char* end = digits + sizeof digits;
-  char* p = end;
-  uint32_t magnitude = index < 0 ? 0u - static_cast<uint32_t>(index) : static_cast<uint32_t>(index);
-  do {
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (index >= 0 && index < 10) *--p = '0';
-  if (index < 0) *--p = '-';
-  std::size_t length = static_cast<std::size_t>(end - p);
-  if (length > size - 1) length = size - 1;
-  std::memcpy(out, p, length);
-  out[length] = '\0';
 }
 
 void FailNextSlotTableAllocation() noexcept { failNextAllocation = true; }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/fixed_text.h"
+#include "config/config_rules.h"  // SlotNumberText
 #include "gauge/named_var.h"
 
 class cSound;
@@ -58,9 +59,6 @@ void BindSlotTexts(cSoundSlot* slots, cSlotTexts* texts, int32_t count) noexcept
 void BuildSlotTable() noexcept;
 // Deletes the table (module deinit).
 void ReleaseSlotTable() noexcept;
-
-// Slot number text: the index in decimal, "0" in front below 10.
-void SlotNumberText(int32_t index, char* out, unsigned size) noexcept;
 
 // Test seam: the next allocation of the table fails as if there were no memory.
 void FailNextSlotTableAllocation() noexcept;

@@ -1,4 +1,4 @@
-// Volume, pan and frequency control: unit conversions, the two input steps and the per-slot follow-up.
+// Volume, pan and frequency control: the two input steps and the per-slot follow-up.
 #include "playback/volume_control.h"
 
 #include <algorithm>
@@ -15,18 +15,6 @@ cSoundSlot* CurrentSlot() noexcept {
   if (frame.currentSlot < 0 || frame.currentSlot >= slotTable.maxSounds) return nullptr;
   return &slotTable.slots[frame.currentSlot];
 }
-
-int32_t PercentToVolume(double percent) noexcept {
-  if (percent > 100.0) percent = 100.0;
-  // Computed in 64 bits: a percentage far below zero (or NaN, which truncates to the smallest
-  // integer) would overflow (t - 100) * 100 in 32 bits. Such values saturate at the smallest
-  // 32-bit integer, which every caller brings to silence anyway.
-  int64_t volume = (static_cast<int64_t>(TruncateToInt32(percent)) - 100) * 100;
-  if (volume < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(volume);
-}
-
-double VolumeToPercent(int32_t volume) noexcept { return volume / 100.0 + 100.0; }
 
 int32_t ApplyInputVolume(double value) noexcept {
   cSoundSlot* slot = CurrentSlot();

@@ -37,11 +37,8 @@ struct cFaultRow {
 };
 
 std::string RowName(const ::testing::TestParamInfo<cFaultRow>& info) {
-  static const char* kSteps[] = {"Create",    "CooperativeLevel", "PrimaryBuffer", "PrimaryFormat", "SecondaryBuffer",
-                                 "Lock",      "Play",             "SetVolume",     "SetPan",        "GetVolume",
-                                 "GetPan",    "GetStatus",        "Restore",       "LostBuffers"};
   const cFaultRow& row = info.param;
-  return std::string(kSteps[row.step]) + (row.times == kForGood ? "ForGood" : row.times == 1 ? "Once" : "AFewTimes");
+  return std::string(row.step == kLostBuffers ? "LostBuffers" : sds::FaultStepName(row.step)) + (row.times == kForGood ? "ForGood" : row.times == 1 ? "Once" : "AFewTimes");
 }
 
 bool Plays(const PlaybackWorld& world, int32_t index) {

@@ -5,13 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/key_events.h"
 #include "subst_host/host.h"
 
 namespace simlink_host {
 
 constexpr const char* kModule = KZO_MODULE_FILE;
-constexpr uint32_t kSoundOn = 66062;
-constexpr uint32_t kSoundOff = 66063;
 
 // The key events the module sent, in order.
 inline std::vector<uint32_t> ModuleKeys(const subst_host::cSubstHost& host) {

@@ -17,8 +17,6 @@ using subst_host::cHostOptions;
 using subst_host::cSubstHost;
 
 using simlink_host::kModule;
-using simlink_host::kSoundOff;
-using simlink_host::kSoundOn;
 using simlink_host::ModuleKeys;
 using simlink_host::Symbol;
 
@@ -53,7 +51,7 @@ TEST(SimLinkHostVariants, LaterMajorKeepsKeyEventsAndTheLinkBothUp) {
   // The prelude registered the handler and sent the key; the block brought the link up.
   EXPECT_EQ(host.Get("SimConnected"), 1.0);
   EXPECT_EQ(host.KeyHandlerCount(), 1u);
-  EXPECT_EQ(ModuleKeys(host), (std::vector<uint32_t>{kSoundOn, kSoundOn}));
+  EXPECT_EQ(ModuleKeys(host), (std::vector<uint32_t>{kKeyEventSoundOn, kKeyEventSoundOn}));
   EXPECT_EQ(host.Get("SoundIsMuted"), 0.0);
 
   // With the link up a standing host variable is no pause, although the handler is registered.
@@ -64,7 +62,7 @@ TEST(SimLinkHostVariants, LaterMajorKeepsKeyEventsAndTheLinkBothUp) {
   EXPECT_EQ(host.Get("SoundIsMuted"), 0.0);
 
   // Both sources reach the sound state.
-  host.SendKeyEvent(kSoundOff, 0);
+  host.SendKeyEvent(kKeyEventSoundOff, 0);
   PumpAndStep(host);
   EXPECT_EQ(host.Get("SoundIsMuted"), 1.0);
   EXPECT_EQ(post("Sound", 1), 1u);

@@ -16,8 +16,6 @@ using subst_host::cHostOptions;
 using subst_host::cSubstHost;
 
 using simlink_host::kModule;
-using simlink_host::kSoundOff;
-using simlink_host::kSoundOn;
 using simlink_host::ModuleKeys;
 using simlink_host::Symbol;
 
@@ -54,14 +52,14 @@ TEST(SimLinkModule, Version9HostFollowsItsGlobalDllKeyEventsAndPause) {
   // No link anywhere; the handler and the sound-on key event of the prelude and of the block.
   EXPECT_FALSE(host.Has("SimConnected"));
   EXPECT_EQ(host.KeyHandlerCount(), 1u);
-  EXPECT_EQ(ModuleKeys(host), (std::vector<uint32_t>{kSoundOn, kSoundOn}));
+  EXPECT_EQ(ModuleKeys(host), (std::vector<uint32_t>{kKeyEventSoundOn, kKeyEventSoundOn}));
   EXPECT_EQ(host.Get("TimeOfDay"), 2.0);
   EXPECT_EQ(host.Get("FSSoundStatus"), 1.0);
   EXPECT_EQ(host.Get("FSSoundIsOn"), 1.0);
   EXPECT_EQ(host.Get("SoundIsMuted"), 0.0);
 
   // A key event holds only until the next update reads the library again.
-  host.SendKeyEvent(kSoundOff, 0);
+  host.SendKeyEvent(kKeyEventSoundOff, 0);
   EXPECT_EQ(host.Get("FSSoundIsOn"), 0.0);
   host.Step();
   EXPECT_EQ(host.Get("FSSoundIsOn"), 1.0);
@@ -115,7 +113,7 @@ TEST(SimLinkModule, AudioThatNeverStartsKeepsRepeatingTheStartUpBlock) {
   host.Steps(3);
   EXPECT_EQ(host.Calls().byName.at("FSSimIsPaused").registers, registers + 3);
   EXPECT_EQ(host.Calls().byName.at("SoundIsMuted").sets, 0u);  // no end-of-update state step
-  EXPECT_EQ(ModuleKeys(host), std::vector<uint32_t>{kSoundOn});
+  EXPECT_EQ(ModuleKeys(host), std::vector<uint32_t>{kKeyEventSoundOn});
   EXPECT_FALSE(Warnings(host).empty());
 }
 
@@ -206,8 +204,8 @@ TEST_F(SimLinkModuleWithSimConnect, RefusedOpenLeavesTheModuleOnKeyEvents) {
   EXPECT_EQ(opens(), 2u);
   EXPECT_EQ(host.Get("SimConnected"), 0.0);
   EXPECT_EQ(host.KeyHandlerCount(), 1u);
-  EXPECT_EQ(ModuleKeys(host), (std::vector<uint32_t>{kSoundOn, kSoundOn}));
-  host.SendKeyEvent(kSoundOff, 0);
+  EXPECT_EQ(ModuleKeys(host), (std::vector<uint32_t>{kKeyEventSoundOn, kKeyEventSoundOn}));
+  host.SendKeyEvent(kKeyEventSoundOff, 0);
   Step(host);
   EXPECT_EQ(host.Get("SoundIsMuted"), 1.0);
   EXPECT_TRUE(Warnings(host).empty());

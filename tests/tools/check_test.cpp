@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "bench_process.h"
+#include "bench_test_support.h"
 
 namespace {
 
-using namespace benchtest;
+using namespace bench_test;
 
 constexpr const char* kExampleAircraft = "SimObjects/Airplanes/KZO Example";
 

@@ -1,88 +1,21 @@
 // gaugebench's long runs: the mix and the trace stream to their files and the run keeps a bounded
 // amount whatever its length; a module whose audio never started is said so; bad input is refused.
-#include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench_test_support.h"
+
 namespace {
 
-namespace fs = std::filesystem;
+using namespace bench_test;
 
-struct cRun {
-  int exitCode = -1;
-  std::string output;  // stdout and stderr together
-  long peakKb = -1;    // the child's peak resident memory
-};
-
-fs::path Folder() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string("stream_") + info->test_suite_name() + "_" + info->name();
-  std::replace(name.begin(), name.end(), '/', '_');
-  const fs::path dir = fs::path(KZO_TOOLS_WORK) / name;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
+// The bench as a measured child (its output in the test's folder), with a memory limit (bytes of
+// address space) other than 0.
+cResult Bench(const std::vector<std::string>& args, const fs::path& dir, rlim_t addressSpace = 0) {
+  return BenchChild(args, dir / "output.txt", {.addressSpace = addressSpace});
 }
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// The bench as a child, its output in a file; a memory limit (bytes of address space) other than 0
-// is set in the child before it starts.
-cRun Bench(const std::vector<std::string>& args, const fs::path& dir, rlim_t addressSpace = 0) {
-  std::vector<std::string> all = {KZO_GAUGEBENCH};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const fs::path outputFile = dir / "output.txt";
-  cRun r;
-  const pid_t pid = fork();
-  if (pid < 0) return r;
-  if (pid == 0) {
-    const int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int in = open("/dev/null", O_RDONLY);
-    if (out < 0 || in < 0) _exit(127);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(out, 2);
-    if (addressSpace != 0) {
-      rlimit limit{addressSpace, addressSpace};
-      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
-    }
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return r;
-  r.peakKb = usage.ru_maxrss;
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.output = ReadText(outputFile);
-  return r;
-}
-
-fs::path Write(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
-}
-
-const std::string kParam = "param .\\SimObjects\\Airplanes\\KZO Example\\panel\\kzo_sound.ini\n";
 
 // A number after a label in the output ("kept: 180 timeline samples" with "kept: " gives 180).
 long NumberAfter(const std::string& text, const std::string& label) {
@@ -117,16 +50,16 @@ constexpr const char* kKeyLoopGauge =
     "<Gauge Name=\"loop\" Version=\"1.0\"><Update>:1 0 (&gt;K:SOUND_TOGGLE) g1</Update></Gauge>\n";
 
 TEST(LongRuns, AKeyEventInALoopKeepsTheRunsMemoryFlatAndTheTraceWhole) {
-  const fs::path dir = Folder();
-  const fs::path gauge = Write(dir / "loop.xml", kKeyLoopGauge);
+  const fs::path dir = WorkFolder();
+  const fs::path gauge = WriteText(dir / "loop.xml", kKeyLoopGauge);
   auto run = [&](int seconds, bool trace) {
-    const fs::path scenario = Write(dir / (std::to_string(seconds) + ".scenario"), kParam + "at " + std::to_string(seconds) + " end\n");
+    const fs::path scenario = WriteText(dir / (std::to_string(seconds) + ".scenario"), kParam + "at " + std::to_string(seconds) + " end\n");
     std::vector<std::string> args = {"run", scenario.string(), "--sim-root", KZO_EXAMPLE_SIM, "--xml", gauge.string(), "--timing"};
     if (trace) args.insert(args.end(), {"--trace", (dir / "trace.csv").string()});
     return Bench(args, dir);
   };
-  const cRun shortRun = run(3, false);
-  const cRun longRun = run(15, false);
+  const cResult shortRun = run(3, false);
+  const cResult longRun = run(15, false);
   ASSERT_EQ(shortRun.exitCode, 0) << shortRun.output;
   ASSERT_EQ(longRun.exitCode, 0) << longRun.output;
   // 15 s is 2.7 million key events: before, the run kept every one (and every change of the
@@ -138,7 +71,7 @@ TEST(LongRuns, AKeyEventInALoopKeepsTheRunsMemoryFlatAndTheTraceWhole) {
   EXPECT_LT(longRun.peakKb, shortRun.peakKb + 8 * 1024) << "peak " << shortRun.peakKb << " kB for 3 s, " << longRun.peakKb << " kB for 15 s";
 
   // With the trace every key event is in the file, and the run holds at most one update's.
-  const cRun traced = run(2, true);
+  const cResult traced = run(2, true);
   ASSERT_EQ(traced.exitCode, 0) << traced.output;
   const cKept t = Kept(traced.output);
   EXPECT_LE(t.heldKeys, 10001) << traced.output;
@@ -152,16 +85,16 @@ TEST(LongRuns, AKeyEventInALoopKeepsTheRunsMemoryFlatAndTheTraceWhole) {
 }
 
 TEST(LongRuns, TheMixStreamsToItsFileWithoutGrowingTheRun) {
-  const fs::path dir = Folder();
+  const fs::path dir = WorkFolder();
   // The idle loop plays the whole time: every frame of the mix is sound.
   auto run = [&](int seconds) {
-    const fs::path scenario = Write(dir / "idle.scenario", kParam + "xml none\nat 0.5 set example_idle 2\nat " +
+    const fs::path scenario = WriteText(dir / "idle.scenario", kParam + "xml none\nat 0.5 set example_idle 2\nat " +
                                                             std::to_string(seconds) + " end\n");
     return Bench({"run", scenario.string(), "--sim-root", KZO_EXAMPLE_SIM, "--render", (dir / "mix.wav").string(), "--timing"}, dir);
   };
-  const cRun shortRun = run(20);
+  const cResult shortRun = run(20);
   ASSERT_EQ(shortRun.exitCode, 0) << shortRun.output;
-  const cRun longRun = run(200);
+  const cResult longRun = run(200);
   ASSERT_EQ(longRun.exitCode, 0) << longRun.output;
   // Before, both devices' mix stayed in memory: 200 s kept 70 MB more than 20 s.
   EXPECT_LT(longRun.peakKb, shortRun.peakKb + 8 * 1024) << "peak " << shortRun.peakKb << " kB for 20 s, " << longRun.peakKb << " kB for 200 s";
@@ -186,9 +119,9 @@ TEST(LongRuns, TheMixStreamsToItsFileWithoutGrowingTheRun) {
 }
 
 TEST(LongRuns, ALongTimelineSaysItIsDrawnFromMergedSamples) {
-  const fs::path dir = Folder();
-  const fs::path scenario = Write(dir / "long.scenario", kParam + "xml none\nat 0.5 set example_idle 2\nat 500 end\n");
-  const cRun r = Bench({"run", scenario.string(), "--sim-root", KZO_EXAMPLE_SIM, "--timeline", (dir / "t.svg").string(), "--timing"}, dir);
+  const fs::path dir = WorkFolder();
+  const fs::path scenario = WriteText(dir / "long.scenario", kParam + "xml none\nat 0.5 set example_idle 2\nat 500 end\n");
+  const cResult r = Bench({"run", scenario.string(), "--sim-root", KZO_EXAMPLE_SIM, "--timeline", (dir / "t.svg").string(), "--timing"}, dir);
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const cKept kept = Kept(r.output);
   EXPECT_EQ(kept.stride, 4) << r.output;  // 9000 updates
@@ -204,8 +137,8 @@ TEST(LongRuns, ALongTimelineSaysItIsDrawnFromMergedSamples) {
 }
 
 TEST(LongRuns, TheVoiceFileStartsWithTheSilenceBeforeItsFirstSound) {
-  const fs::path dir = Folder();
-  const cRun r = Bench({"run", KZO_COMMANDS_SCENARIO, "--sim-root", KZO_EXAMPLE_SIM, "--out", dir.string()}, dir);
+  const fs::path dir = WorkFolder();
+  const cResult r = Bench({"run", KZO_COMMANDS_SCENARIO, "--sim-root", KZO_EXAMPLE_SIM, "--out", dir.string()}, dir);
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const std::string primary = ReadText(dir / "mix.wav");
   const std::string voice = ReadText(dir / "mix-voice.wav");
@@ -220,7 +153,7 @@ TEST(LongRuns, TheVoiceFileStartsWithTheSilenceBeforeItsFirstSound) {
 }
 
 TEST(AudioNeverStarted, RunSaysSoAtTheTopOfItsSummaryWithTheModulesReport) {
-  const fs::path dir = Folder();
+  const fs::path dir = WorkFolder();
   struct cCase {
     const char* name;
     std::string scenario;
@@ -238,10 +171,10 @@ TEST(AudioNeverStarted, RunSaysSoAtTheTopOfItsSummaryWithTheModulesReport) {
        {"audio: the module's audio never started: it made no DirectSound object (and showed no report); the module found no configuration file"}},
   };
   for (const cCase& c : cases) {
-    const fs::path scenario = Write(dir / "s.scenario", c.scenario);
+    const fs::path scenario = WriteText(dir / "s.scenario", c.scenario);
     std::vector<std::string> args = {"run", scenario.string(), "--sim-root", KZO_EXAMPLE_SIM};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
-    const cRun r = Bench(args, dir);
+    const cResult r = Bench(args, dir);
     const size_t audio = r.output.find("audio: ");
     const size_t summary = r.output.find("summary: ");
     ASSERT_NE(audio, std::string::npos) << c.name << ":\n" << r.output;
@@ -250,28 +183,28 @@ TEST(AudioNeverStarted, RunSaysSoAtTheTopOfItsSummaryWithTheModulesReport) {
     for (const std::string& text : c.said) EXPECT_NE(r.output.find(text), std::string::npos) << c.name << ": \"" << text << "\" in\n" << r.output;
   }
   // With the device back the retried start-up succeeds: nothing to say.
-  const fs::path back = Write(dir / "back.scenario", kParam + "xml none\nat 0 device fail Create DSERR_NODRIVER\nat 1 device back\nat 3 end\n");
-  const cRun r = Bench({"run", back.string(), "--sim-root", KZO_EXAMPLE_SIM}, dir);
+  const fs::path back = WriteText(dir / "back.scenario", kParam + "xml none\nat 0 device fail Create DSERR_NODRIVER\nat 1 device back\nat 3 end\n");
+  const cResult r = Bench({"run", back.string(), "--sim-root", KZO_EXAMPLE_SIM}, dir);
   EXPECT_EQ(r.output.find("audio: "), std::string::npos) << r.output;
 }
 
 TEST(BadInput, EachIsRefusedOrReadAsItShouldBe) {
-  const fs::path dir = Folder();
+  const fs::path dir = WorkFolder();
   fs::create_directories(dir / "scenarios");
-  const cRun folder = Bench({"run", (dir / "scenarios").string(), "--sim-root", KZO_EXAMPLE_SIM}, dir);
+  const cResult folder = Bench({"run", (dir / "scenarios").string(), "--sim-root", KZO_EXAMPLE_SIM}, dir);
   EXPECT_EQ(folder.exitCode, 2) << folder.output;
   EXPECT_NE(folder.output.find((dir / "scenarios").string() + " is a folder, not a scenario file"), std::string::npos) << folder.output;
 
-  const fs::path bom = Write(dir / "bom.scenario", "\xEF\xBB\xBF" + kParam + "xml none\nat 0.5 expect SimConnected 1\n");
-  const cRun marked = Bench({"run", bom.string(), "--sim-root", KZO_EXAMPLE_SIM}, dir);
+  const fs::path bom = WriteText(dir / "bom.scenario", "\xEF\xBB\xBF" + kParam + "xml none\nat 0.5 expect SimConnected 1\n");
+  const cResult marked = Bench({"run", bom.string(), "--sim-root", KZO_EXAMPLE_SIM}, dir);
   EXPECT_EQ(marked.exitCode, 0) << marked.output;
   EXPECT_NE(marked.output.find("1 expectation, 0 failed"), std::string::npos) << marked.output;
 
-  const fs::path text = Write(dir / "notes.txt", "not a module\n");
-  const cRun version = Bench({"--version", "--gauge", text.string()}, dir);
+  const fs::path text = WriteText(dir / "notes.txt", "not a module\n");
+  const cResult version = Bench({"--version", "--gauge", text.string()}, dir);
   EXPECT_EQ(version.exitCode, 2) << version.output;
   EXPECT_NE(version.output.find(text.string() + " is not a module"), std::string::npos) << version.output;
-  const cRun module = Bench({"--version"}, dir);
+  const cResult module = Bench({"--version"}, dir);
   EXPECT_EQ(module.exitCode, 0) << module.output;
 }
 
@@ -279,13 +212,13 @@ TEST(BadInput, RunningOutOfMemoryIsOneLineAndExitTwo) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer reserves more address space than the limit leaves";
 #endif
-  const fs::path dir = Folder();
+  const fs::path dir = WorkFolder();
   // A million actions need far more than the limit leaves; the bench itself starts well within it.
   std::string big = kParam;
   big.reserve(14000000);
   for (int i = 0; i < 1000000; ++i) big += "at 1 set a 1\n";
-  const fs::path scenario = Write(dir / "big.scenario", big);
-  const cRun r = Bench({"run", scenario.string(), "--sim-root", KZO_EXAMPLE_SIM, "--no-xml"}, dir, 160u << 20);
+  const fs::path scenario = WriteText(dir / "big.scenario", big);
+  const cResult r = Bench({"run", scenario.string(), "--sim-root", KZO_EXAMPLE_SIM, "--no-xml"}, dir, 160u << 20);
   EXPECT_EQ(r.exitCode, 2) << r.output;
   EXPECT_NE(r.output.find("gaugebench: out of memory: "), std::string::npos) << r.output;
   EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;

@@ -2,10 +2,6 @@
 // malformed scenarios, check on broken configurations, and the shell.
 #include <expat.h>
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,47 +20,6 @@
 namespace {
 
 using namespace bench_test;
-
-// Bench with its peak resident memory (kB): the child alone, not the test's other children. A
-// soft file limit other than 0 is set in the child before it starts.
-cResult BenchMeasured(const std::vector<std::string>& args, const fs::path& outputFile, long& peakKb,
-                      rlim_t softFileLimit = 0) {
-  std::vector<std::string> all = {KZO_GAUGEBENCH};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  cResult r;
-  peakKb = -1;
-  const pid_t pid = fork();
-  if (pid < 0) return r;
-  if (pid == 0) {
-    const int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int in = open("/dev/null", O_RDONLY);
-    if (out < 0 || in < 0) _exit(127);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(out, 2);
-    rlimit limit{};
-    if (softFileLimit != 0 && getrlimit(RLIMIT_NOFILE, &limit) == 0) {
-      limit.rlim_cur = softFileLimit;
-      if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
-    }
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return r;
-  peakKb = usage.ru_maxrss;
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream in(outputFile, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  r.output = text.str();
-  return r;
-}
-
 
 fs::path WriteScenario(const fs::path& dir, const std::string& text) {
   fs::path p = dir / "test.scenario";
@@ -766,12 +721,11 @@ TEST(Gaugebench, DeclaredDataSizeIsNeverAllocated) {
        "1 expectation, 0 failed"},
   };
   for (const auto& c : cases) {
-    long peakKb = 0;
-    cResult r = BenchMeasured(c.args, dir / (std::string(c.name) + ".log"), peakKb);
+    cResult r = BenchChild(c.args, dir / (std::string(c.name) + ".log"));
     EXPECT_EQ(r.exitCode, c.exitCode) << c.name << ":\n" << r.output;
     EXPECT_NE(r.output.find(c.said), std::string::npos) << c.name << ":\n" << r.output;
-    EXPECT_GT(peakKb, 0) << c.name;
-    EXPECT_LT(peakKb, kPeakKbBound) << c.name;
+    EXPECT_GT(r.peakKb, 0) << c.name;
+    EXPECT_LT(r.peakKb, kPeakKbBound) << c.name;
   }
 }
 
@@ -1071,8 +1025,8 @@ TEST(Gaugebench, ManySoundsLoadAboveASmallSoftFileLimit) {
     lvars += "Lvar" + std::string(number) + "=many_" + number + "\n";
   }
   std::ofstream(dir / "many.ini") << ini << lvars;
-  long peakKb = 0;
-  cResult r = BenchMeasured({"check", "--sim-root", dir.string(), "--param", ".\\many.ini"}, dir / "check.log", peakKb, 64);
+  cResult r = BenchChild({"check", "--sim-root", dir.string(), "--param", ".\\many.ini"}, dir / "check.log",
+                         {.softFileLimit = 64});
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("result: 200 slots, every slot can play"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("MMIOERR_TOOMANYOPENFILES"), std::string::npos) << r.output;

@@ -60,6 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
         cFormCase{"device back", eActionKind::DeviceBack, "device back"},
         cFormCase{"device fail lock DSERR_BUFFERLOST", eActionKind::DeviceFail, "device fail Lock 0x88780096"},
         cFormCase{"device fail Play -2005401550 3", eActionKind::DeviceFail, "device fail Play 0x88780032 3"},
+        cFormCase{"device fail SetPan ds_no_virtualization", eActionKind::DeviceFail, "device fail SetPan 0x0878000A"},
+        cFormCase{"device fail restore E_OUTOFMEMORY 2", eActionKind::DeviceFail, "device fail Restore 0x8007000E 2"},
         cFormCase{"sim \"GENERAL ENG RPM:1\" 2400 rpm", eActionKind::Sim, "sim \"GENERAL ENG RPM:1\" 2400 rpm"},
         cFormCase{"sim X 1", eActionKind::Sim, "sim X 1"},
         cFormCase{"ramp rpm 0 2400 rpm over 10", eActionKind::Ramp, "ramp rpm 0 2400 rpm over 10"},

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "check.h"
+#include "common/key_events.h"
 #include "subst_host/host.h"
 #include "tone_wave.h"
 #include "win32_probe.h"
@@ -29,8 +30,6 @@ constexpr const char* kCommand = "kzo_xml_id_00";
 constexpr const char* kVolume = "tone_volume";
 constexpr const char* kPan = "tone_pan";
 constexpr const char* kGlobals = "KZOGlobals";
-constexpr uint32_t kSoundOff = 66063;
-constexpr uint32_t kSoundOn = 66062;
 
 std::vector<std::string> Warnings(const cSubstHost& host) {
   std::vector<std::string> texts;
@@ -121,11 +120,11 @@ int main(int argc, char** argv) {
   Steps(host, 200);
   checks.Expect(host.Get("SoundIsMuted") == 0.0, "the end of the pause unmutes");
 
-  host.SendKeyEvent(kSoundOff, 0);
+  host.SendKeyEvent(kKeyEventSoundOff, 0);
   Steps(host, 200);
   checks.Expect(host.Get("FSSoundIsOn") == 0.0 && host.Get("SoundIsMuted") == 1.0, "the simulator's sound off mutes");
   checks.Expect(PlayOnce(host), "sound off: the one-shot ends");
-  host.SendKeyEvent(kSoundOn, 0);
+  host.SendKeyEvent(kKeyEventSoundOn, 0);
   Steps(host, 200);
   checks.Expect(host.Get("SoundIsMuted") == 0.0, "the simulator's sound on unmutes");
 

@@ -17,6 +17,7 @@
 #endif
 
 #include "aircraft.h"
+#include "common/key_events.h"
 #include "module_file.h"
 #include "outputs.h"
 #include "text.h"
@@ -29,8 +30,6 @@ constexpr const char* kModuleFileName = "kzo_fsx_xml_sound.gau";
 constexpr const char* kSimConnectFileName = "SimConnect.dll";
 constexpr const char* kGlobalDllFileName = "GLOBAL.DLL";
 constexpr const char* kDefaultHostVersion = "10.0.61637.0";
-constexpr uint32_t kKeySoundOn = 66062;
-constexpr uint32_t kKeySoundOff = 66063;
 
 // The assembly the module's manifest asks for; the substitute SimConnect is installed under it.
 constexpr const char* kAssemblyName = "Microsoft.FlightSimulator.SimConnect";
@@ -199,9 +198,6 @@ bool ResolveSetup(const cOptions& options, const cScenarioHeader* header, cSetup
   }
   setup.plots = options.plots;
   if (header != nullptr) setup.plots.insert(setup.plots.end(), header->plots.begin(), header->plots.end());
-  if (!options.render.empty() || !options.outDir.empty()) {
-    if (!sys::AudioInspectable()) setup.notes.push_back("the mix plays on the sound card here: no WAV is written");
-  }
   return true;
 }
 
@@ -242,7 +238,7 @@ bool cBench::Start(std::string& error) {
   }
   sys::AudioReset();
   for (uint32_t d = 0; d < 2; ++d) mixRate_[d] = sys::AudioDeviceRate(d);
-  if (!renderPath_.empty() && sys::AudioInspectable() && !wav_[0].Open(renderPath_, mixRate_[0], error)) return false;
+  if (!renderPath_.empty() && !wav_[0].Open(renderPath_, mixRate_[0], error)) return false;
   if (!tracePath_.empty() && !trace_.Open(tracePath_, error)) return false;
   if (setup_.listen) {
     std::string note;
@@ -423,12 +419,7 @@ void cBench::SampleSlots(cSample& sample, const std::vector<sys::cBufferState>& 
     cSlotSample& slot = sample.slots[s];
     slot.command = host_->Get(view_.slots[s].commandVar);
     const int32_t code = std::isfinite(slot.command) && std::fabs(slot.command) < 2e9 ? static_cast<int32_t>(slot.command) : -1;
-    if (view_.errorFlag != 0 && code == view_.errorFlag) {
-      slot.state = eSlotState::Failed;
-    } else if (!sys::AudioInspectable()) {
-      // Without inspection the command variable tells: 1 and 7 play once, 2 and 8 loop.
-      slot.state = code == 1 || code == 7 ? eSlotState::Once : code == 2 || code == 8 ? eSlotState::Looping : eSlotState::Idle;
-    }
+    if (view_.errorFlag != 0 && code == view_.errorFlag) slot.state = eSlotState::Failed;
   }
   MatchBuffers(buffers);
   for (const sys::cBufferState& b : buffers) {
@@ -447,7 +438,7 @@ void cBench::SampleSlots(cSample& sample, const std::vector<sys::cBufferState>& 
 // The module applies a volume from a command or a volume variable at once, muted or not: a
 // playing buffer above silence while the sounds are muted is heard through the mute.
 void cBench::LintHeardThroughMute(const cSample& sample) {
-  if (!sample.soundIsMuted || !sys::AudioInspectable()) return;
+  if (!sample.soundIsMuted) return;
   const char* why = sample.userMuted ? "muted by the user (global command 2)"
                     : sample.paused  ? "muted by the pause"
                     : sample.soundOff ? "muted with the simulator's sound off"
@@ -529,7 +520,7 @@ void cBench::AddHeard(const int16_t* samples, size_t count) {
 }
 
 void cBench::AfterUpdate() {
-  if (audioStarted_ == 0) audioStarted_ = sys::AudioStarted(audioStep_);
+  if (!audioStarted_) audioStarted_ = sys::AudioStarted(audioStep_);
   cSample sample;
   sample.ms = host_->NowMs();
   sample.paused = paused_;
@@ -539,21 +530,19 @@ void cBench::AfterUpdate() {
   const std::vector<sys::cBufferState> buffers = sys::AudioBuffers();
   SampleSlots(sample, buffers);
   LintHeardThroughMute(sample);
-  if (sys::AudioInspectable()) {
-    for (const sys::cBufferState& b : buffers) {
-      if (b.device < 2 && b.plays > 0) devicePlayed_[b.device] = true;
-    }
-    heard_.clear();
-    for (uint32_t d = 0; d < 2 && d < sys::AudioDeviceCount(); ++d) {
-      take_.clear();
-      sys::AudioTake(d, take_);
-      const int peak = PeakOf(take_.data(), take_.size());
-      sample.peak[d] = peak / 32768.0;
-      if (listening_) AddHeard(take_.data(), take_.size());
-      StreamMix(d, peak);
-    }
-    if (listening_) listener_.Feed(heard_.data(), heard_.size() / 2);
+  for (const sys::cBufferState& b : buffers) {
+    if (b.device < 2 && b.plays > 0) devicePlayed_[b.device] = true;
   }
+  heard_.clear();
+  for (uint32_t d = 0; d < 2 && d < sys::AudioDeviceCount(); ++d) {
+    take_.clear();
+    sys::AudioTake(d, take_);
+    const int peak = PeakOf(take_.data(), take_.size());
+    sample.peak[d] = peak / 32768.0;
+    if (listening_) AddHeard(take_.data(), take_.size());
+    StreamMix(d, peak);
+  }
+  if (listening_) listener_.Feed(heard_.data(), heard_.size() / 2);
   SamplePlots(sample);
   samples_.Add(std::move(sample));
   PrintNewBoxes();
@@ -590,10 +579,6 @@ void cBench::StreamMix(uint32_t device, int peak) {
 bool cBench::CloseRender(std::string& written, std::string& error) {
   written.clear();
   if (renderPath_.empty()) return true;
-  if (!sys::AudioInspectable()) {
-    error = "--render is not available here: the mix plays on the sound card";
-    return false;
-  }
   if (!renderError_.empty()) {
     error = renderError_;
     return false;
@@ -696,7 +681,7 @@ void cBench::PerformSound(const cAction& action, cOutcome& outcome) {
   if (LinkUp()) {
     PostSimEvent("Sound", action.on ? 1u : 0u);
   } else {
-    host_->SendKeyEvent(action.on ? kKeySoundOn : kKeySoundOff, 0);
+    host_->SendKeyEvent(action.on ? kKeyEventSoundOn : kKeyEventSoundOff, 0);
   }
   auto setSound = reinterpret_cast<SetSoundFn>(LibrarySymbol(setup_.globalDllLibrary, "globaldll_subst_set_sound"));
   if (setSound != nullptr) setSound(action.on ? 1u : 0u);
@@ -723,10 +708,13 @@ void cBench::PerformExpectMessage(const cAction& action, cOutcome& outcome) {
 }
 
 void cBench::PerformDevice(const cAction& action, cOutcome& outcome) {
-  const bool done = action.kind == eActionKind::DeviceLost   ? sys::AudioLoseBuffers(action.device)
-                    : action.kind == eActionKind::DeviceBack ? sys::AudioDeviceBack()
-                                                             : sys::AudioFailStep(action.step, action.code, action.times);
-  if (!done) outcome.text += " (real DirectSound plays here: device faults need the software DirectSound)";
+  if (action.kind == eActionKind::DeviceLost) {
+    sys::AudioLoseBuffers(action.device);
+  } else if (action.kind == eActionKind::DeviceBack) {
+    sys::AudioDeviceBack();
+  } else {
+    sys::AudioFailStep(action.step, action.code, action.times);
+  }
   Mark(host_->NowMs(), outcome.text);
 }
 
@@ -849,7 +837,7 @@ const char* StartLocationStep(int location) {
 }  // namespace
 
 std::string cBench::AudioNeverStartedText() const {
-  if (audioStarted_ == 1 || host_ == nullptr) return "";
+  if (audioStarted_ || host_ == nullptr) return "";
   // The module's report of a failed start-up names the place it stopped ("Location 11").
   const subst_host::cMessageBox* report = nullptr;
   const char* step = nullptr;
@@ -862,9 +850,7 @@ std::string cBench::AudioNeverStartedText() const {
       break;
     }
   }
-  // Where the buffers cannot be seen (real DirectSound), a start-up report is all there is.
-  if (audioStarted_ < 0 && report == nullptr) return "";
-  std::string out = audioStarted_ < 0 ? "the module's audio may never have started" : "the module's audio never started";
+  std::string out = "the module's audio never started";
   if (report != nullptr) {
     std::string text;
     for (char c : Trimmed(report->text)) text += c == '\n' || c == '\r' ? ' ' : c;
@@ -877,7 +863,6 @@ std::string cBench::AudioNeverStartedText() const {
     if (!view_.located) out += "; the module found no configuration file";
   }
   if (!setup_.host.mainWindow) out += "; the host has no simulator window (--no-sim-window)";
-  if (audioStarted_ < 0) return out + " (real DirectSound plays here: the bench cannot see whether a retry succeeded)";
   return out + "; no sound played";
 }
 
@@ -951,7 +936,6 @@ std::string cBench::SoundsText() {
       out += line;
     }
   }
-  if (!sys::AudioInspectable()) out += "  (the sound card plays here: no buffer inspection)\n";
   return out;
 }
 

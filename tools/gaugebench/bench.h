@@ -255,7 +255,7 @@ class cBench {
   bool soundOff_ = false;
   bool started_ = false;
   bool finished_ = false;
-  int audioStarted_ = 0;      // as sys::AudioStarted says, once it says 1 it is not asked again
+  bool audioStarted_ = false;  // as sys::AudioStarted says; once it says so it is not asked again
   std::string audioStep_;     // the first start-up step not done, while not started
 };
 

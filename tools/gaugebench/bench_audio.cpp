@@ -6,8 +6,6 @@
 
 namespace bench::sys {
 
-bool AudioInspectable() { return true; }
-
 void AudioReset() {
   sds_reset();
   for (uint32_t d = 0; d < sds_device_count(); ++d) sds_start_capture(d);
@@ -63,12 +61,12 @@ std::vector<uint8_t> AudioBufferData(uint32_t id, uint32_t offset, size_t bytes)
   return out;
 }
 
-int AudioStarted(std::string& step) {
+bool AudioStarted(std::string& step) {
   step = "Create";
   for (uint32_t i = 0, n = sds_object_count(); i < n; ++i) {
     sds::cObjectInfo info;
     if (sds_object_info(i, &info) == 0 || info.device != 0) continue;
-    if (info.primaryFormatSet != 0) return 1;
+    if (info.primaryFormatSet != 0) return true;
     // The furthest any object of the speakers got.
     if (info.level == 0) {
       if (step == "Create") step = "CooperativeLevel";
@@ -76,41 +74,34 @@ int AudioStarted(std::string& step) {
       step = "PrimaryBuffer";
     }
   }
-  return 0;
+  return false;
 }
-
-// The scenario language names the steps in the software DirectSound's order.
-static_assert(sds::kFaultCreate == 0 && sds::kFaultLock == 5 && sds::kFaultRestore == 12 && sds::kFaultCount == 13);
 
 namespace {
 // Restore answers "still lost" this many times: for good, as far as any run can tell.
 constexpr uint32_t kLostForGood = 0xFFFFFFFFu;
 }  // namespace
 
-bool AudioLoseBuffers(int32_t device) {
+void AudioLoseBuffers(int32_t device) {
   for (uint32_t i = 0, n = sds_buffer_count(); i < n; ++i) {
     sds::cBufferInfo info;
     if (sds_buffer_info(i, &info) == 0 || info.primary != 0) continue;
     if (device >= 0 && info.device != static_cast<uint32_t>(device)) continue;
     sds_lose_buffer(info.id, kLostForGood);
   }
-  return true;
 }
 
-bool AudioDeviceBack() {
+void AudioDeviceBack() {
   sds_clear_faults();
   for (uint32_t i = 0, n = sds_buffer_count(); i < n; ++i) {
     sds::cBufferInfo info;
     if (sds_buffer_info(i, &info) == 0 || (info.status & sds::DSBSTATUS_BUFFERLOST) == 0) continue;
     sds_lose_buffer(info.id, 0);  // the next Restore brings it back
   }
-  return true;
 }
 
-bool AudioFailStep(uint32_t step, int32_t code, int32_t times) {
-  if (step >= sds::kFaultCount) return false;
-  sds_fail(step, nullptr, code, times);
-  return true;
+void AudioFailStep(uint32_t step, int32_t code, int32_t times) {
+  if (step < sds::kFaultCount) sds_fail(step, nullptr, code, times);
 }
 
 }  // namespace bench::sys

@@ -47,9 +47,8 @@ struct cBufferState {
   std::vector<uint8_t> formatRecord;  // the base record (18 bytes)
 };
 
-// Whether the bench sees the software DirectSound's buffers and mix: on both sides now (the Windows
-// bench binds the module's DirectSoundCreate to it).
-bool AudioInspectable();
+// The software DirectSound's buffers and mix, which the module plays into on both sides (the
+// Windows bench binds the module's DirectSoundCreate to it).
 // Forgets earlier objects and starts capturing every device's mix.
 void AudioReset();
 void AudioStop();
@@ -61,17 +60,17 @@ std::vector<cBufferState> AudioBuffers();
 // Up to bytes of a buffer's sample data from offset.
 std::vector<uint8_t> AudioBufferData(uint32_t id, uint32_t offset, size_t bytes);
 
-// How far the module's start-up of the speakers got: 1 started (an object with its cooperative
-// level and the primary format set), 0 not (step: the software DirectSound's name of the first
-// step not done).
-int AudioStarted(std::string& step);
+// Whether the module's start-up of the speakers got through (an object with its cooperative level
+// and the primary format set); if not, step is the software DirectSound's name of the first step
+// not done.
+bool AudioStarted(std::string& step);
 
 // Device faults in the software DirectSound.
 // The buffers of a device (0 primary, 1 voice, -1 both) are lost and stay lost.
-bool AudioLoseBuffers(int32_t device);
+void AudioLoseBuffers(int32_t device);
 // Lost buffers can be restored again and no step is refused any more.
-bool AudioDeviceBack();
+void AudioDeviceBack();
 // The next `times` calls of the step (-1: every call) are refused with code; the steps are numbered
 // as DeviceStepByName numbers them.
-bool AudioFailStep(uint32_t step, int32_t code, int32_t times);
+void AudioFailStep(uint32_t step, int32_t code, int32_t times);
 }  // namespace bench::sys

@@ -33,7 +33,6 @@ struct cCheckFacts {
   bool built = false;         // the module built its slot table
   uint32_t startUpdates = 0;  // updates it took (or waited in vain)
   bool audioStarted = false;
-  bool inspectable = false;   // the bench sees the device's buffers
   std::vector<subst_host::cMessageBox> startBoxes;
   double oldVolumeControl = 0.0;
   cXmlPlan xml;

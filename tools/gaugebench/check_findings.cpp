@@ -21,12 +21,6 @@ constexpr uint16_t kTagFloat = 3;
 constexpr uint16_t kTagExtensible = 0xFFFE;
 constexpr const char* kSoxHint = "convert it to 16-bit PCM: sox IN.wav -b 16 -e signed-integer OUT.wav";
 
-std::string SlotNumberText(int32_t index) {
-  char text[16];
-  std::snprintf(text, sizeof text, index < 10 ? "0%d" : "%d", index);
-  return text;
-}
-
 // Slot keys are "Sound" or "Lvar" and the slot number; anything else in those sections is never read.
 bool SlotKeyIndex(const std::string& key, const std::string& prefix, int32_t& index) {
   if (Lowered(key).rfind(Lowered(prefix), 0) != 0) return false;
@@ -36,7 +30,7 @@ bool SlotKeyIndex(const std::string& key, const std::string& prefix, int32_t& in
     if (c < '0' || c > '9') return false;
   }
   index = std::stoi(digits);
-  return digits == SlotNumberText(index);
+  return digits == SlotNumber(index);
 }
 
 std::string Closest(const std::string& name, const std::vector<std::string>& known) {
@@ -410,7 +404,7 @@ class cJudge {
         const std::string prefix = k.key.substr(0, digits);
         const bool closePrefix = Lowered(prefix) == Lowered(match->prefix) || !Closest(prefix, {match->prefix}).empty();
         if (digits < k.key.size() && k.key.size() - digits <= 3 && closePrefix) {
-          hint = match->prefix + SlotNumberText(std::stoi(k.key.substr(digits)));
+          hint = match->prefix + SlotNumber(std::stoi(k.key.substr(digits)));
         }
         Error(where + " is never read: slot keys are " + match->prefix + "00, " + match->prefix + "01, ... " +
               match->prefix + "10, ..." + (hint.empty() ? std::string() : "; did you mean " + hint + "?"));

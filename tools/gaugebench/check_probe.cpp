@@ -39,7 +39,6 @@ bool ProbeModule(const cSetup& setup, cCheckFacts& facts, std::string& error) {
   subst_host::cSubstHost& host = bench.Host();
   facts.view = v;
   facts.waves = bench.SlotFacts();
-  facts.inspectable = sys::AudioInspectable();
 
   // Until the module has built its slot table (every command variable and the global-commands
   // variable exist) and started: the update after the build runs the first slot pass.
@@ -90,9 +89,8 @@ bool ProbeModule(const cSetup& setup, cCheckFacts& facts, std::string& error) {
     p.bufferSeen = bench.SlotNow(i).hasBuffer;
     bool failedBox = false;
     for (const std::string& t : p.boxes) failedBox = failedBox || t.find("Load Sound File Failed") != std::string::npos;
-    // A load the module answered with 0, without a failure, and whose buffer the device holds
-    // (where the bench can see the device's buffers).
-    p.loaded = !failedBox && p.answer == 0.0 && (!facts.inspectable || p.bufferSeen);
+    // A load the module answered with 0, without a failure, and whose buffer the device holds.
+    p.loaded = !failedBox && p.answer == 0.0 && p.bufferSeen;
   }
 
   facts.xml = PlanXmlGauges(setup, v);

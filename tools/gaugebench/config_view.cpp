@@ -14,6 +14,7 @@
 #include <sstream>
 #include <limits>
 
+#include "config/config_rules.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 
@@ -21,13 +22,6 @@ namespace bench {
 
 namespace {
 
-constexpr uint32_t kNameSize = 130;      // Config variable names: 129 characters
-constexpr uint32_t kSlotValueSize = 128;  // per-slot keys and GlobalCommands: 127 characters
-constexpr uint32_t kMaxSoundsSize = 5;    // 4 characters
-constexpr int32_t kMaxSlots = 1000;
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-bool IsNumberBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 std::string Read(const std::string& file, const char* section, const char* key, const char* defaultValue,
                  uint32_t size) {
@@ -38,14 +32,8 @@ std::string Read(const std::string& file, const char* section, const char* key, 
 }
 
 int32_t ReadIntegerKey(const std::string& file, const char* key, int32_t defaultValue) {
-  std::string text = Read(file, "Config", key, "", 32);
-  return text.empty() ? defaultValue : ReadIntegerText(text);
-}
-
-std::string SlotNumber(int32_t index) {
-  char text[16];
-  std::snprintf(text, sizeof text, index < 10 ? "0%d" : "%d", index);
-  return text;
+  std::string text = Read(file, kSectionConfig, key, "", kIntegerSize);
+  return text.empty() ? defaultValue : ReadInteger(text.c_str());
 }
 
 // Whether the file is text the INI reader can take: empty, UTF-16 with or without its mark, or
@@ -157,47 +145,10 @@ std::vector<cIniKey> ListKeys(const std::string& file, std::vector<cIniSection>&
 
 }  // namespace
 
-int32_t ReadIntegerText(const std::string& text) {
-  const char* p = text.c_str();
-  while (IsNumberBlank(*p)) ++p;
-  bool negative = *p == '-';
-  if (*p == '-' || *p == '+') ++p;
-  int64_t magnitude = 0;
-  for (; *p >= '0' && *p <= '9'; ++p) {
-    magnitude = magnitude * 10 + (*p - '0');
-    if (magnitude > int64_t{1} << 32) magnitude = int64_t{1} << 32;
-  }
-  int64_t v = negative ? -magnitude : magnitude;
-  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(v);
-}
-
-double ReadDecimalText(const std::string& text) {
-  // The longest prefix of the form [blanks][sign]digits[.digits][e[sign]digits]; strtod would
-  // also take hexadecimal, infinities and NaN, which the configuration does not.
-  const char* p = text.c_str();
-  while (IsNumberBlank(*p)) ++p;
-  std::string number;
-  if (*p == '-' || *p == '+') number += *p++;
-  size_t digits = 0;
-  for (; *p >= '0' && *p <= '9'; ++p, ++digits) number += *p;
-  if (*p == '.') {
-    number += *p++;
-    for (; *p >= '0' && *p <= '9'; ++p, ++digits) number += *p;
-  }
-  if (digits == 0) return 0.0;
-  if (*p == 'e' || *p == 'E') {
-    const char* e = p + 1;
-    std::string exponent = "e";
-    if (*e == '-' || *e == '+') exponent += *e++;
-    if (*e >= '0' && *e <= '9') {
-      for (; *e >= '0' && *e <= '9'; ++e) exponent += *e;
-      number += exponent;
-    }
-  }
-  double v = std::strtod(number.c_str(), nullptr);
-  return std::isfinite(v) ? v : (v > 0 ? std::numeric_limits<double>::infinity() : 0.0);
+std::string SlotNumber(int32_t index) {
+  char text[16];
+  SlotNumberText(index, text, sizeof text);
+  return text;
 }
 
 std::string WithoutLastPart(const std::string& path) {
@@ -254,24 +205,24 @@ std::string WhatIsThere(const std::string& path) {
 }
 
 std::string ConfigCandidate(const cModuleSetting& setting) {
-  const std::string moduleFolder = WithoutLastPart(setting.modulePath);
+  // The module keeps its paths in texts of 259 characters: the parameter and what it resolves to
+  // are cut there.
+  const cPathText moduleFolder(WithoutLastPart(setting.modulePath).c_str());
+  const cPathText simulatorFolder(setting.simulatorFolder.c_str());
   const bool named = setting.hasParameter && !setting.parameter.empty();
-  const std::string& q = named ? setting.parameter : std::string();
-  if (q.compare(0, 2, "..") == 0) return q;
-  if (!q.empty() && q[0] == '.') return setting.simulatorFolder + q.substr(1);
-  if (!q.empty() && IsSeparator(q[0])) return moduleFolder + q;
-  if (q.find(':') != std::string::npos) return q;
-  return moduleFolder + "\\" + q;
+  const cPathText parameter(named ? setting.parameter.c_str() : "");
+  cPathText candidate;
+  ConfigCandidatePath(parameter.c_str(), simulatorFolder.c_str(), moduleFolder.c_str(), candidate);
+  return candidate.c_str();
 }
 
 cConfigView ReadConfigView(const cModuleSetting& setting) {
   cConfigView v;
   v.hasParameter = setting.hasParameter;
   v.parameter = setting.parameter;
-  std::string defaultFile = setting.modulePath;
-  size_t dot = defaultFile.rfind('.');
-  if (dot != std::string::npos) defaultFile.resize(dot);
-  defaultFile += ".ini";
+  cPathText defaultPath;
+  DefaultConfigurationPath(cPathText(setting.modulePath.c_str()).c_str(), defaultPath);
+  const std::string defaultFile = defaultPath.c_str();
 
   v.located = setting.hasParameter || setting.locatesWithoutParameter;
   if (v.located) {
@@ -288,36 +239,27 @@ cConfigView ReadConfigView(const cModuleSetting& setting) {
   const std::string file = v.located ? v.configPath : std::string();
   BeginProfileReads(file.c_str());
 
-  v.maxSoundsText = Read(file, "Config", "MaxSounds", "10", kMaxSoundsSize);
-  v.maxSoundsWritten = Read(file, "Config", "MaxSounds", "\x01", kNameSize);
+  v.maxSoundsText = Read(file, kSectionConfig, "MaxSounds", kDefaultMaxSounds, kMaxSoundsSize);
+  v.maxSoundsWritten = Read(file, kSectionConfig, "MaxSounds", "\x01", kVariableNameSize);
   v.maxSoundsPresent = !v.maxSoundsWritten.starts_with("\x01");
   if (!v.maxSoundsPresent) v.maxSoundsWritten = v.maxSoundsText;
-  v.maxSoundsRead = ReadIntegerText(v.maxSoundsText);
-  v.maxSounds = v.maxSoundsRead > kMaxSlots ? kMaxSlots : v.maxSoundsRead < 0 ? 1 : v.maxSoundsRead;
-  v.errorFlagRead = ReadIntegerKey(file, "ErrorFlag", -1);
-  v.errorFlag = v.errorFlagRead >= 1 && v.errorFlagRead <= 99 ? -1 : v.errorFlagRead;
-  struct {
-    const char* key;
-    const char* defaultName;
-    std::string* out;
-  } names[] = {
-      {"VolumeVarIn", "kzo_xml_sound_volume_in", &v.volumeVarIn},
-      {"PanVarIn", "kzo_xml_sound_pan_in", &v.panVarIn},
-      {"VolumeVarOut", "kzo_xml_sound_volume_out", &v.volumeVarOut},
-      {"PanVarOut", "kzo_xml_sound_pan_out", &v.panVarOut},
-      {"VolumePlayed", "kzo_volume_played", &v.volumePlayed},
-      {"PanPlayed", "kzo_pan_played", &v.panPlayed},
-      {"LoopPlayed", "kzo_loop_played", &v.loopPlayed},
-      {"LoopOut", "kzo_xml_sound_loop_out", &v.loopOut},
-  };
-  for (auto& n : names) {
-    std::string text = Read(file, "Config", n.key, n.defaultName, kNameSize);
-    *n.out = text.empty() ? n.defaultName : text;
+  v.maxSoundsRead = ReadInteger(v.maxSoundsText.c_str());
+  v.maxSounds = LimitMaxSounds(v.maxSoundsRead);
+  v.errorFlagRead = ReadIntegerKey(file, "ErrorFlag", kDefaultErrorFlag);
+  v.errorFlag = KeptErrorFlag(v.errorFlagRead);
+  // In the order of kVariableKeys.
+  std::string* const names[] = {&v.volumeVarIn,  &v.panVarIn,  &v.volumeVarOut, &v.panVarOut,
+                                &v.volumePlayed, &v.panPlayed, &v.loopPlayed,   &v.loopOut};
+  static_assert(std::size(names) == std::size(kVariableKeys), "one view per variable key");
+  for (std::size_t i = 0; i < std::size(kVariableKeys); ++i) {
+    const cVariableKey& k = kVariableKeys[i];
+    std::string text = Read(file, kSectionConfig, k.key, k.defaultName, kVariableNameSize);
+    *names[i] = text.empty() ? k.defaultName : text;
   }
-  v.oldVolumeControlKey = ReadIntegerKey(file, "OldVolumeControl", 0);
+  v.oldVolumeControlKey = ReadIntegerKey(file, "OldVolumeControl", kDefaultOldVolumeControl);
   v.percentMode = v.oldVolumeControlKey != 0;
 
-  const std::string configFolder = WithoutLastPart(file);
+  const cPathText configFolder(WithoutLastPart(cPathText(file.c_str()).c_str()).c_str());
   v.slots.resize(static_cast<size_t>(v.maxSounds));
   for (int32_t i = v.maxSounds - 1; i >= 0; --i) {
     cSlotView& s = v.slots[static_cast<size_t>(i)];
@@ -325,47 +267,33 @@ cConfigView ReadConfigView(const cModuleSetting& setting) {
     s.number = SlotNumber(i);
     const std::string soundKey = "Sound" + s.number;
     const std::string lvarKey = "Lvar" + s.number;
-    std::string value = Read(file, "Sounds", soundKey.c_str(), "", kSlotValueSize);
-    s.hasSoundKey = !Read(file, "Sounds", soundKey.c_str(), "\x01", kSlotValueSize).starts_with("\x01");
+    std::string value = Read(file, kSectionSounds, soundKey.c_str(), "", kSlotValueSize);
+    s.hasSoundKey = !Read(file, kSectionSounds, soundKey.c_str(), "\x01", kSlotValueSize).starts_with("\x01");
     s.soundValue = value;
-    std::string part = value;
-    bool hasVolume = false;
-    size_t comma = value.find(',');
-    if (comma != std::string::npos) {
-      part = value.substr(0, comma);
-      s.volumeText = value.substr(comma + 1);
-      hasVolume = true;
+    char part[kSlotValueSize];
+    std::snprintf(part, sizeof part, "%s", value.c_str());
+    const char* volumeText = SplitSoundValue(part);
+    if (volumeText != nullptr) s.volumeText = volumeText;
+    cPathText soundFile;
+    s.defaultFile = !ResolveSoundFile(part, s.number.c_str(), configFolder.c_str(), soundFile);
+    s.file = soundFile.c_str();
+    if (!s.defaultFile && volumeText != nullptr) {
+      const cSlotVolume volume = ReadSlotVolume(volumeText);
+      s.volume = volume.volume;
+      s.volumePercent = volume.percent;
+      if (volume.percent) v.percentMode = true;
     }
-    if (value.empty() || part.empty()) {
-      s.file = "./Sound/kzo/kzo_xml_" + s.number + ".wav";
-      s.defaultFile = true;
-      hasVolume = false;
-    } else if (IsSeparator(part[0])) {
-      s.file = configFolder + part;
-    } else if (part[0] == '.' || part.find(':') != std::string::npos) {
-      s.file = part;
-    } else {
-      s.file = configFolder + "\\" + part;
-    }
-    if (hasVolume) {
-      double d = ReadDecimalText(s.volumeText);
-      if (d > 0.0) {
-        s.volumePercent = true;
-        s.volume = (static_cast<int32_t>(d < 100.0 ? d : 100.0) - 100) * 100;
-        v.percentMode = true;
-      } else {
-        s.volume = ReadIntegerText(s.volumeText);
-      }
-    }
-    std::string command = Read(file, "LVars", lvarKey.c_str(), "", kSlotValueSize);
+    std::string command = Read(file, kSectionLVars, lvarKey.c_str(), "", kSlotValueSize);
     s.defaultCommandVar = command.empty();
-    s.commandVar = command.empty() ? "kzo_xml_id_" + s.number : command;
-    s.volumeVar = Read(file, "Volume_Variables", lvarKey.c_str(), "", kSlotValueSize);
-    s.panVar = Read(file, "Pan_Variables", lvarKey.c_str(), "", kSlotValueSize);
-    s.frequencyVar = Read(file, "Frequency_Variables", lvarKey.c_str(), "", kSlotValueSize);
+    cPathText defaultCommand;
+    DefaultCommandName(s.number.c_str(), defaultCommand);
+    s.commandVar = command.empty() ? std::string(defaultCommand.c_str()) : command;
+    s.volumeVar = Read(file, kSectionVolumeVariables, lvarKey.c_str(), "", kSlotValueSize);
+    s.panVar = Read(file, kSectionPanVariables, lvarKey.c_str(), "", kSlotValueSize);
+    s.frequencyVar = Read(file, kSectionFrequencyVariables, lvarKey.c_str(), "", kSlotValueSize);
   }
-  std::string global = Read(file, "Config", "GlobalCommands", "KZOGlobals", kSlotValueSize);
-  v.globalCommands = global.empty() ? "KZOGlobals" : global;
+  std::string global = Read(file, kSectionConfig, "GlobalCommands", kDefaultGlobalCommands, kSlotValueSize);
+  v.globalCommands = global.empty() ? kDefaultGlobalCommands : global;
   EndProfileReads();
   v.keys = ListKeys(file, v.sections);
   ClassifyText(file, v);

@@ -88,13 +88,11 @@ std::string NativeFormOf(const std::string& path);
 // "a socket", or "out of reach: a folder on its way cannot be read (...)"; "" when nothing is there.
 std::string WhatIsThere(const std::string& path);
 
+// A slot's number as its keys carry it: "00", "01", ... "10", ...
+std::string SlotNumber(int32_t index);
+
 // Windows-form path helpers.
 std::string WithoutLastPart(const std::string& path);
 std::string LastPart(const std::string& path);
-
-// Number rules of the configuration: integers with sign and digits, decimals also with a point,
-// fraction and exponent; anything else ends the number, no digits give 0.
-int32_t ReadIntegerText(const std::string& text);
-double ReadDecimalText(const std::string& text);
 
 }  // namespace bench

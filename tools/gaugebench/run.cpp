@@ -91,7 +91,7 @@ int RunCommand(const cOptions& options) {
       return kExitUsage;
     }
     const std::string dir = AbsolutePath(options.outDir);
-    if (render.empty() && sys::AudioInspectable()) render = (std::filesystem::path(dir) / "mix.wav").string();
+    if (render.empty()) render = (std::filesystem::path(dir) / "mix.wav").string();
     if (trace.empty()) trace = (std::filesystem::path(dir) / "trace.csv").string();
     if (timeline.empty()) timeline = (std::filesystem::path(dir) / "timeline.svg").string();
   }
@@ -120,14 +120,7 @@ int RunCommand(const cOptions& options) {
   for (const cAction& action : scenario.actions) {
     bench.AdvanceTo(Ms(action.seconds));
     cOutcome outcome = bench.Perform(action);
-    if (!outcome.expectation) {
-      // A device fault that cannot be made here: the expectations after it would mislead unsaid.
-      if (outcome.text.find("(real DirectSound") != std::string::npos) {
-        std::printf("note at %s s (line %d): %s\n", SecondsText(Ms(action.seconds)).c_str(), action.line,
-                    outcome.text.c_str());
-      }
-      continue;
-    }
+    if (!outcome.expectation) continue;
     ++expectations;
     if (outcome.held) continue;
     char where[64];
@@ -175,7 +168,7 @@ int RunCommand(const cOptions& options) {
       std::printf("mix:      %s\n", written.c_str());
     } else {
       std::fprintf(stderr, "gaugebench: %s\n", error.c_str());
-      if (status == kExitOk && sys::AudioInspectable()) status = kExitUsage;
+      if (status == kExitOk) status = kExitUsage;
     }
   }
   if (!trace.empty()) {

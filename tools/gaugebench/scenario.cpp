@@ -12,44 +12,15 @@
 #include <sstream>
 #include <system_error>
 
+#include "common/key_events.h"
+#include "common/result_codes.h"
 #include "options.h"
+#include "subst_dsound/subst_dsound_control.h"
 #include "subst_host/host.h"
 
 namespace bench {
 
 namespace {
-
-struct cKeyName {
-  const char* name;
-  uint32_t number;
-};
-
-// The host key events the module listens to, by the names the docs use.
-constexpr cKeyName kKeyNames[] = {
-    {"SOUND_TOGGLE", 65552},
-    {"SOUND_SET", 65692},
-    {"SOUND_ON", 66062},
-    {"SOUND_OFF", 66063},
-};
-
-// The steps of the software DirectSound's fault injection, in its order.
-constexpr const char* kDeviceSteps[] = {"Create",        "CooperativeLevel", "PrimaryBuffer", "PrimaryFormat",
-                                        "SecondaryBuffer", "Lock",           "Play",          "SetVolume",
-                                        "SetPan",        "GetVolume",        "GetPan",        "GetStatus",
-                                        "Restore"};
-
-struct cCodeName {
-  const char* name;
-  uint32_t code;
-};
-
-// DirectSound's codes by name, for "device fail".
-constexpr cCodeName kCodeNames[] = {
-    {"DSERR_ALLOCATED", 0x8878000Au},    {"DSERR_BADFORMAT", 0x88780064u},       {"DSERR_BUFFERLOST", 0x88780096u},
-    {"DSERR_INVALIDCALL", 0x88780032u},  {"DSERR_INVALIDPARAM", 0x80070057u},    {"DSERR_NODRIVER", 0x88780078u},
-    {"DSERR_OUTOFMEMORY", 0x8007000Eu},  {"DSERR_PRIOLEVELNEEDED", 0x88780046u}, {"DSERR_GENERIC", 0x80004005u},
-    {"E_FAIL", 0x80004005u},
-};
 
 // A 32-bit event word: decimal or 0x hex; negative numbers wrap as the host passes them.
 bool ParseWord32(const std::string& text, uint32_t& out) {
@@ -246,15 +217,15 @@ bool ParseDeviceFail(const cVerbLine& l, cAction& a, std::string& problem) {
   a.kind = eActionKind::DeviceFail;
   if (!DeviceStepByName(l.words[2], a.step)) {
     std::string names;
-    for (const char* n : kDeviceSteps) names += std::string(names.empty() ? "" : ", ") + n;
+    for (const sds::cFaultStepName& n : sds::kFaultStepNames) names += std::string(names.empty() ? "" : ", ") + n.name;
     problem = "unknown DirectSound step \"" + l.words[2] + "\" (one of " + names + ")";
     return false;
   }
   uint32_t code = 0;
   bool named = false;
-  for (const cCodeName& c : kCodeNames) {
+  for (const cResultCodeName& c : kResultCodeNames) {
     if (Lowered(l.words[3]) == Lowered(c.name)) {
-      code = c.code;
+      code = static_cast<uint32_t>(c.code);
       named = true;
     }
   }
@@ -371,9 +342,9 @@ const cVerb kVerbs[] = {
 }  // namespace
 
 bool DeviceStepByName(const std::string& name, uint32_t& step) {
-  for (uint32_t i = 0; i < sizeof kDeviceSteps / sizeof kDeviceSteps[0]; ++i) {
-    if (Lowered(name) == Lowered(kDeviceSteps[i])) {
-      step = i;
+  for (const sds::cFaultStepName& n : sds::kFaultStepNames) {
+    if (Lowered(name) == Lowered(n.name)) {
+      step = n.step;
       return true;
     }
   }
@@ -381,7 +352,7 @@ bool DeviceStepByName(const std::string& name, uint32_t& step) {
 }
 
 const char* DeviceStepName(uint32_t step) {
-  return step < sizeof kDeviceSteps / sizeof kDeviceSteps[0] ? kDeviceSteps[step] : "?";
+  return sds::FaultStepName(step);
 }
 
 const char* SoundStateName(eSoundState state) {
@@ -397,7 +368,7 @@ const char* SoundStateName(eSoundState state) {
 }
 
 bool KeyEventByName(const std::string& name, uint32_t& number) {
-  for (const cKeyName& k : kKeyNames) {
+  for (const cKeyEventName& k : kKeyEventNames) {
     std::string upper = name;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (upper == k.name) {

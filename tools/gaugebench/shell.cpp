@@ -54,8 +54,7 @@ void Report(const cOutcome& outcome) {
     } else {
       std::printf("FAILED %s\n", outcome.text.c_str());
     }
-  } else if (outcome.text.find("(no SimConnect") != std::string::npos ||
-             outcome.text.find("(real DirectSound") != std::string::npos) {
+  } else if (outcome.text.find("(no SimConnect") != std::string::npos) {
     std::printf("%s\n", outcome.text.c_str());
   }
 }

@@ -248,7 +248,6 @@ bool WriteTimeline(const cBench& bench, const std::string& path, std::string& er
       svg.Add("<polygon class=\"envelope\" fill=\"#76b7b2\" stroke=\"#3d7f7a\" stroke-width=\"0.5\" points=\"" + upper +
               lower + "\"/>");
     }
-    if (!sys::AudioInspectable()) svg.Text(kLabel + 8, mid + 4, "(played on the sound card: not captured)");
     svg.Add("</g>");
     y += kMixHeight + kGap;
   }

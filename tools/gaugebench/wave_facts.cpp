@@ -10,6 +10,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "common/result_codes.h"
 #include "config_view.h"
 #include "platform/text_convert.h"
 #include "wave/wave_file.h"
@@ -145,7 +146,7 @@ cWaveFacts ReadWaveFacts(const std::string& path) {
   cWaveFacts f;
   char16_t wide[kMaxPath];
   if (AnsiToWide(path.c_str(), wide, kMaxPath) == 0) {
-    f.code = static_cast<int32_t>(0x80004005u);
+    f.code = E_FAIL_CODE;
     return f;
   }
   cWaveFile wave;
@@ -170,7 +171,7 @@ cWaveFacts ReadWaveFacts(const std::string& path) {
   const uint64_t dataEnd = uint64_t{wave.dataChunk.dwDataOffset} + f.dataBytes;
   const bool sized = !ec && wave.dataChunk.dwDataOffset != 0;
   if (sized && fileBytes < dataEnd) {
-    f.code = static_cast<int32_t>(0x80004005u);
+    f.code = E_FAIL_CODE;
     f.damage = "its data chunk declares " + std::to_string(f.dataBytes) + " bytes, the file holds " +
                std::to_string(fileBytes > wave.dataChunk.dwDataOffset ? fileBytes - wave.dataChunk.dwDataOffset : 0) +
                " of them";
@@ -251,7 +252,7 @@ std::string WaveCodeText(int32_t code) {
   }
   char text[48];
   std::snprintf(text, sizeof text, "error 0x%08X", static_cast<uint32_t>(code));
-  if (code == static_cast<int32_t>(0x80004005u)) return std::string(text) + " (E_FAIL: a damaged format or data chunk)";
+  if (code == E_FAIL_CODE) return std::string(text) + " (E_FAIL: a damaged format or data chunk)";
   return text;
 }
 

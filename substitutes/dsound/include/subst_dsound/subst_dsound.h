@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "common/result_codes.h"
 #include "platform/abi.h"
 
 namespace sds {
@@ -63,17 +64,8 @@ struct cCaps {
 };
 static_assert(sizeof(cCaps) == 96);
 
-inline constexpr int32_t DS_OK = 0;
-inline constexpr int32_t DSERR_ALLOCATED = static_cast<int32_t>(0x8878000Au);
-inline constexpr int32_t DSERR_CONTROLUNAVAIL = static_cast<int32_t>(0x8878001Eu);
-inline constexpr int32_t DSERR_INVALIDCALL = static_cast<int32_t>(0x88780032u);
-inline constexpr int32_t DSERR_PRIOLEVELNEEDED = static_cast<int32_t>(0x88780046u);
-inline constexpr int32_t DSERR_BADFORMAT = static_cast<int32_t>(0x88780064u);
-inline constexpr int32_t DSERR_NODRIVER = static_cast<int32_t>(0x88780078u);
-inline constexpr int32_t DSERR_BUFFERLOST = static_cast<int32_t>(0x88780096u);
-inline constexpr int32_t DSERR_INVALIDPARAM = static_cast<int32_t>(0x80070057u);
-inline constexpr int32_t DSERR_OUTOFMEMORY = static_cast<int32_t>(0x8007000Eu);
-inline constexpr int32_t DSERR_NOAGGREGATION = static_cast<int32_t>(0x80040110u);
+// DirectSound's result codes, as sds::DS_OK, sds::DSERR_...
+using namespace result_codes;
 
 inline constexpr uint32_t DSSCL_NORMAL = 1;
 inline constexpr uint32_t DSSCL_PRIORITY = 2;

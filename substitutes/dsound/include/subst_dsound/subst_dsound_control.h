@@ -37,6 +37,39 @@ enum : uint32_t {
   kFaultCount
 };
 
+// Each step by its name (the one the bench's scenarios use), in the steps' order.
+struct cFaultStepName {
+  uint32_t step;
+  const char* name;
+};
+inline constexpr cFaultStepName kFaultStepNames[] = {
+    {kFaultCreate, "Create"},
+    {kFaultCooperativeLevel, "CooperativeLevel"},
+    {kFaultPrimaryBuffer, "PrimaryBuffer"},
+    {kFaultPrimaryFormat, "PrimaryFormat"},
+    {kFaultSecondaryBuffer, "SecondaryBuffer"},
+    {kFaultLock, "Lock"},
+    {kFaultPlay, "Play"},
+    {kFaultSetVolume, "SetVolume"},
+    {kFaultSetPan, "SetPan"},
+    {kFaultGetVolume, "GetVolume"},
+    {kFaultGetPan, "GetPan"},
+    {kFaultGetStatus, "GetStatus"},
+    {kFaultRestore, "Restore"},
+};
+
+constexpr bool FaultStepNamesInOrder() {
+  if (sizeof kFaultStepNames / sizeof kFaultStepNames[0] != kFaultCount) return false;
+  for (uint32_t i = 0; i < kFaultCount; ++i) {
+    if (kFaultStepNames[i].step != i) return false;
+  }
+  return true;
+}
+static_assert(FaultStepNamesInOrder(), "one name for every fault step, at the step's index");
+
+// The name of a step ("?" for none).
+constexpr const char* FaultStepName(uint32_t step) { return step < kFaultCount ? kFaultStepNames[step].name : "?"; }
+
 struct cDeviceInfo {
   cGuid guid;                 // the device's own GUID
   uint32_t outputRate = 0;    // mix stream: frames per second, 16-bit stereo
