@@ -27,7 +27,6 @@ namespace {
 constexpr const char* kModuleFileName = "kzo_fsx_xml_sound.gau";
 constexpr const char* kSimConnectFileName = "SimConnect.dll";
 constexpr const char* kGlobalDllFileName = "GLOBAL.DLL";
-constexpr const char* kDefaultHostVersion = "10.0.61637.0";
 constexpr uint32_t kKeySoundOn = 66062;
 constexpr uint32_t kKeySoundOff = 66063;
 
