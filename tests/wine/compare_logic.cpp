@@ -165,4 +165,15 @@ std::optional<uint64_t> TimesRealTime(const cSummary& summary) {
   return static_cast<uint64_t>(*summary.hostSeconds * 1000.0 / static_cast<double>(*summary.wallMs));
 }
 
+uint32_t PeakOfSamples(const std::string& bytes) {
+  uint32_t peak = 0;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto sample = static_cast<int16_t>(static_cast<uint16_t>(static_cast<unsigned char>(bytes[i]) |
+                                                                   static_cast<unsigned char>(bytes[i + 1]) << 8));
+    const uint32_t magnitude = sample < 0 ? static_cast<uint32_t>(-static_cast<int32_t>(sample)) : static_cast<uint32_t>(sample);
+    peak = std::max(peak, magnitude);
+  }
+  return peak;
+}
+
 }  // namespace winecompare

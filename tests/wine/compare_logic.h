@@ -1,5 +1,5 @@
 // The Wine suite's comparisons on text: message boxes of two bench runs, two readers' dumps with
-// their known differences, and the bench's summary line.
+// their known differences, the bench's summary line, and the peak of a raw capture.
 #pragma once
 
 #include <cstdint>
@@ -47,5 +47,9 @@ std::optional<cSummary> FindSummary(const std::string& output);
 // Host time against wall time, as a whole factor (1000000 for a run that took no wall time);
 // nullopt without both figures.
 std::optional<uint64_t> TimesRealTime(const cSummary& summary);
+
+// The largest magnitude of a raw capture's 16-bit little-endian samples (0 for none; an odd
+// last byte is no sample).
+uint32_t PeakOfSamples(const std::string& bytes);
 
 }  // namespace winecompare

@@ -123,4 +123,17 @@ TEST(WineCompareSummary, FailuresNoFiguresAndNoSummary) {
   EXPECT_EQ(winecompare::TimesRealTime(*instant), 1000000u);
 }
 
+TEST(WineComparePeak, LargestMagnitudeOfLittleEndianSamples) {
+  struct cCase {
+    std::string bytes;
+    uint32_t peak;
+  } cases[] = {
+      {"", 0},
+      {std::string("\x10\x00\xf0\xff", 4), 16},   // 16, -16
+      {std::string("\x00\x80\xff\x7f", 4), 32768},  // -32768, 32767
+      {std::string("\x34\x12\x7f", 3), 0x1234},     // the odd byte is no sample
+  };
+  for (const cCase& c : cases) EXPECT_EQ(winecompare::PeakOfSamples(c.bytes), c.peak) << c.bytes.size();
+}
+
 }  // namespace

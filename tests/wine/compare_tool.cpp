@@ -9,6 +9,8 @@
 //          the bench's summary (--brief: without the time figures); exit 1 unless 0 failed
 //        compare_tool speed [--at-least N] LOG
 //          host time against wall time of the run, as a whole factor; exit 1 below N
+//        compare_tool peak RAW
+//          the largest magnitude of a raw capture's 16-bit samples
 // Exit 2: bad arguments or a file that cannot be read.
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +25,7 @@ namespace {
 
 int Usage() {
   std::fputs("usage: compare_tool boxes OUTPUT MODULE_FOLDER SIM_FOLDER | dumps WINDOWS POSIX KNOWN |\n"
-             "       summary [--brief] LOG | speed [--at-least N] LOG\n",
+             "       summary [--brief] LOG | speed [--at-least N] LOG | peak RAW\n",
              stderr);
   return 2;
 }
@@ -86,6 +88,12 @@ int main(int argc, char** argv) {
     }
     std::printf("%llu\n", static_cast<unsigned long long>(*speed));
     return *speed >= floor ? 0 : 1;
+  }
+  if (command == "peak" && args.size() == 1) {
+    std::string raw;
+    if (!Read(args[0], raw)) return 2;
+    std::printf("%u\n", winecompare::PeakOfSamples(raw));
+    return 0;
   }
   return Usage();
 }
