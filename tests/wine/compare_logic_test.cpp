@@ -47,58 +47,61 @@ TEST(WineCompareKnown, CommentsAndBlankLinesAreNoQueries) {
 }
 
 struct cDumpCase {
-  const char* what;
+  const char* name;
   Lines windows, posix, known;
   bool pass;
   std::string report;
 };
+
+void PrintTo(const cDumpCase& c, std::ostream* os) { *os << c.name; }
 
 class WineCompareDumps : public ::testing::TestWithParam<cDumpCase> {};
 
 TEST_P(WineCompareDumps, ReportsEveryDifferenceAndTheTally) {
   const cDumpCase& c = GetParam();
   const winecompare::cDumpComparison result = CompareDumps(c.windows, c.posix, c.known);
-  EXPECT_EQ(result.pass, c.pass) << c.what;
-  EXPECT_EQ(result.report, c.report) << c.what;
+  EXPECT_EQ(result.pass, c.pass) << c.name;
+  EXPECT_EQ(result.report, c.report) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WineCompareDumps,
     ::testing::Values(
-        cDumpCase{"the same", {"q1 -> a", "q2 -> b"}, {"q1 -> a", "q2 -> b"}, {}, true,
+        cDumpCase{"TheSame", {"q1 -> a", "q2 -> b"}, {"q1 -> a", "q2 -> b"}, {}, true,
                   "0 of 2 queries differ (0 known differences left out)\n"},
-        cDumpCase{"one answer differs",
+        cDumpCase{"OneAnswerDiffers",
                   {"q1 -> a", "q2 -> b"},
                   {"q1 -> a", "q2 -> c"},
                   {},
                   false,
                   "  q2\n      windows: b\n      posix:   c\n1 of 2 queries differ (0 known differences left out)\n"},
-        cDumpCase{"a listed query that differs is left out",
+        cDumpCase{"ListedQueryThatDiffersIsLeftOut",
                   {"q1 -> a", "q2 -> b"},
                   {"q1 -> a", "q2 -> c"},
                   {"q2"},
                   true,
                   "0 of 2 queries differ (1 known differences left out)\n"},
-        cDumpCase{"a listed query that no longer differs is stale",
+        cDumpCase{"ListedQueryThatNoLongerDiffersIsStale",
                   {"q1 -> a", "q2 -> b"},
                   {"q1 -> a", "q2 -> b"},
                   {"q2"},
                   false,
                   "  q2\n      listed as a known difference, but both sides give: b\n"
                   "0 of 2 queries differ (0 known differences left out, 1 listed that no longer differ)\n"},
-        cDumpCase{"a line only one side has",
+        cDumpCase{"LineOnlyOneSideHas",
                   {"q1 -> a", "q2 -> b"},
                   {"q1 -> a"},
                   {},
                   false,
                   "  q2\n      windows: b\n      posix:   \n1 of 2 queries differ (0 known differences left out)\n"},
-        cDumpCase{"the answer after the last arrow",
+        cDumpCase{"AnswerIsAfterTheLastArrow",
                   {"q -> x -> 1"},
                   {"q -> x -> 2"},
                   {},
                   false,
                   "  q\n      windows: 1\n      posix:   2\n1 of 1 queries differ (0 known differences left out)\n"},
-        cDumpCase{"nothing on either side", {}, {}, {}, false, "no output from either side\n"}));
+        cDumpCase{"NothingOnEitherSide", {}, {}, {}, false, "no output from either side\n"}),
+    [](const ::testing::TestParamInfo<cDumpCase>& info) { return std::string(info.param.name); });
 
 TEST(WineCompareSummary, FindsTheFiguresOfTheBenchsSummary) {
   const auto s = FindSummary(
