@@ -16,12 +16,8 @@ targets=(
 )
 
 cmake --preset fuzz >/dev/null
-names=()
-for row in "${targets[@]}"; do
-  read -r name _ <<<"$row"
-  names+=("$name")
-done
-cmake --build --preset fuzz --target "${names[@]}" -- --no-print-directory -s
+# The whole preset, not only the targets: the module and the bench build there too.
+cmake --build --preset fuzz -- --no-print-directory -s
 
 failed=0
 for row in "${targets[@]}"; do

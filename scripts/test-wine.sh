@@ -17,6 +17,11 @@ for preset in win32 native; do
 done
 cmake --build --preset win32 --target release -- --no-print-directory -s >/dev/null
 
+# The suite's comparisons (message boxes, the readers' dumps, the bench's summary) and the scenario
+# headers: native programs of the build.
+compare=$repo/build/native/tests/wine/compare_tool
+native_bench=$repo/build/native/tools/gaugebench/gaugebench
+
 source scripts/wine-env.sh
 kzo_wine_prepare
 kzo_wine_start_server
@@ -35,8 +40,22 @@ run() {
   local name=$1 seconds=$2
   shift 2
   local rc=0
-  ran=$((ran + 1))
   kzo_wine_run "$seconds" "$@" >"$logs/$name.log" 2>&1 || rc=$?
+  report "$name" "$rc"
+}
+# run_test NAME: the win32 build's CTest test wine.NAME, a GoogleTest program with its filter and
+# what the prefix must hold set there (tests/wine/CMakeLists.txt); its log as run's.
+run_test() {
+  local name=$1 rc=0
+  KZO_WINE_LOG=$logs/$name.log ctest --preset win32 -R "^wine\.$name\$" >"$logs/$name.ctest.log" 2>&1 || rc=$?
+  # No log of the program's: what ctest said instead (no such test, a program not built).
+  [ -f "$logs/$name.log" ] || cp "$logs/$name.ctest.log" "$logs/$name.log"
+  report "$name" "$rc"
+}
+# report NAME EXIT: the PASS or FAIL line of a program, with the last line of its log.
+report() {
+  local name=$1 rc=$2
+  ran=$((ran + 1))
   local summary
   summary=$(tail -n 1 "$logs/$name.log")
   if [ "$rc" = 0 ]; then
@@ -62,30 +81,17 @@ for row in "${host_versions[@]}"; do
   run "host-$version" 60 "$programs/gauge_host_checks_$version.exe" "$module" --expect-version "$major" "$minor" "$build"
 done
 
-# The Windows bench's binding of a loaded module's imports, through a probe library: each bound
-# service answers from the substitutes, the rest from the system.
-run bench-binding 60 "$programs/bench_binding_checks.exe"
-
-# Suites of the native build run on the win32 module, each in the host program of its version.
-# Left out under Wine: a missing simulator window cannot keep the audio from starting, because
-# Wine's DirectSound does not check the cooperative-level window.
+# The GoogleTest programs (ctest --preset win32 runs the same): the Windows bench's binding of a
+# loaded module's imports, through a probe library (each bound service answers from the
+# substitutes, the rest from the system); suites of the native build on the win32 module, each in
+# the host program of its version, the simlink ones with the substitute SimConnect as the
+# side-by-side assembly where they want it; the audio device contract suite on Wine's DirectSound,
+# played in real time.
+for name in bench-binding simlink-module-v9 simlink-module-v10-simconnect simlink-variants-v11-simconnect \
+            simlink-variants-null-rerelease simlink-variants-null-62000 audio-device-contract; do
+  run_test "$name"
+done
 kzo_wine_remove_simconnect
-run simlink-module-v9 120 "$programs/simlink_module_tests_9.1.0.77.exe" \
-  --gtest_filter='SimLinkModule.*-SimLinkModule.AudioThatNeverStartsKeepsRepeatingTheStartUpBlock'
-# The substitute SimConnect as the side-by-side assembly, so the module's activation context finds it.
-kzo_wine_install_simconnect build/win32/substitutes/simconnect/lib/SimConnect.dll
-run simlink-module-v10-simconnect 120 "$programs/simlink_module_tests_10.0.61637.0.exe" \
-  --gtest_filter='SimLinkModuleWithSimConnect.*'
-run simlink-variants-v11-simconnect 120 "$programs/simlink_host_variants_11.0.0.0.exe" \
-  --gtest_filter='SimLinkHostVariants.*'
-kzo_wine_remove_simconnect
-run simlink-variants-null-rerelease 120 "$programs/simlink_host_variants_10.0.62607.0.exe" --gtest_filter='*/Rerelease'
-run simlink-variants-null-62000 120 "$programs/simlink_host_variants_10.0.62000.0.exe" --gtest_filter='*/Build62000'
-
-# The audio device contract suite on Wine's DirectSound, played in real time (the paced capture):
-# on a plain null device Wine plays several times too fast for the suite's timing.
-KZO_WINE_CAPTURE=$(kzo_wine_paced "$logs/contract.raw") \
-  run audio-device-contract 120 "$programs/audio_device_contract.exe"
 
 # Sound that Wine's DirectSound played: the scenario commands a tone through the module's
 # variables and prints what the capture must hold; the capture, in real time, is then measured.
@@ -111,27 +117,8 @@ fi
 # very library the bench drives. Each must meet its expectations, both must show the same message
 # boxes once paths are normalised and render the same mix, sample for sample (the mixer runs in
 # SSE arithmetic on both, with the same resampler pass), and the Windows bench must run the example
-# at least 20 times faster than real time.
-boxes() {  # boxes OUTPUT MODULE_FOLDER SIM_FOLDER: one line per message box, paths normalised
-  # Through the environment: awk would read backslashes in -v values as escapes.
-  tr -d '\r' <"$1" | KZO_MOD="$2" KZO_SIM="$3" awk '
-    function norm(t,   i) {
-      gsub(/\//, "\\", t)
-      while ((i = index(t, mod)) > 0) t = substr(t, 1, i - 1) "<modules>" substr(t, i + length(mod))
-      while ((i = index(t, sim)) > 0) t = substr(t, 1, i - 1) "<sim>" substr(t, i + length(sim))
-      return t
-    }
-    function flush() {
-      if (box != "") print norm(box)
-      box = ""
-    }
-    BEGIN { mod = ENVIRON["KZO_MOD"]; sim = ENVIRON["KZO_SIM"]; gsub(/\//, "\\", mod); gsub(/\//, "\\", sim) }
-    /^\[ *[0-9.]+ s\] message box / { flush(); box = $0; sub(/^\[[^]]*\] /, "", box); next }
-    box != "" && /^              / { line = $0; sub(/^              /, "", line); box = box " | " line; next }
-    { flush() }
-    END { flush() }'
-}
-
+# at least 20 times faster than real time. compare_tool boxes gives one line per message box, the
+# module's and the simulator's folders normalised.
 # bench_folder DIR SIMCONNECT: the Windows bench as the release lays it out, in DIR.
 release_version=$(sed -n 's/^project(kzo_fsx_xml_sound VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 bench_folder() {
@@ -145,20 +132,31 @@ bench_folder() {
   fi
 }
 
-# KZO_WINE_SCENARIOS names other scenario files to run instead.
-scenario_files=${KZO_WINE_SCENARIOS:-$(ls examples/*.scenario tests/scenarios/*.scenario 2>/dev/null || true)}
+# Every scenario of the examples and of tests/scenarios (ls fails, and the suite with it, when
+# either has none); KZO_WINE_SCENARIOS names other scenario files to run instead.
+scenario_files=${KZO_WINE_SCENARIOS:-}
+[ -n "$scenario_files" ] || scenario_files=$(ls examples/*.scenario tests/scenarios/*.scenario)
 kzo_wine_remove_simconnect
 for scenario in $scenario_files; do
   name=scenario-$(basename "$scenario" .scenario)
-  folder=$(cd "$(dirname "$scenario")" && pwd)
-  version=$(sed -n 's/^host-version[[:space:]]\+\([^[:space:]]*\).*/\1/p' "$scenario" | head -n 1)
-  version=${version:-10.0.61637.0}
-  simconnect=$(sed -n 's/^simconnect[[:space:]]\+\([a-z]*\).*/\1/p' "$scenario" | head -n 1)
-  root=$(sed -n 's/^sim-root[[:space:]]\+\(.*[^[:space:]]\)[[:space:]]*$/\1/p' "$scenario" | head -n 1)
+  # What a run takes from the scenario's header: the bench says (sim-root absolute, defaults filled).
+  if ! header=$("$native_bench" scenario-header "$scenario" 2>&1); then
+    ran=$((ran + 1)); failed+=("$name")
+    printf 'FAIL %-32s %s\n' "$name" "$header"
+    continue
+  fi
+  root= version= simconnect=
+  while read -r key value; do
+    case $key in
+      sim-root) root=$value ;;
+      host-version) version=$value ;;
+      simconnect) simconnect=$value ;;
+    esac
+  done <<<"$header"
   # The simulator folder of the build tree (where generated files are), else the one beside it.
   native_root=
-  if [ -n "$root" ]; then
-    case $root in /*) native_root=$root ;; *) native_root=$folder/$root ;; esac
+  if [ "$root" != none ]; then
+    native_root=$root
     relative=$(realpath -m --relative-to="$repo" "$native_root")
     [ -d "build/native/$relative" ] && native_root=$repo/build/native/$relative
   fi
@@ -173,19 +171,18 @@ for scenario in $scenario_files; do
   cp -r "$native_root" "$work/sim"
   bench_folder "$work/bench" "$simconnect"
   ran=$((ran + 1))
-  build/native/tools/gaugebench/gaugebench run "$scenario" --sim-root "$native_root" --out "$work/native" \
+  "$native_bench" run "$scenario" --sim-root "$native_root" --out "$work/native" \
     >"$logs/$name.native.log" 2>&1 || true
   wall_start=$(date +%s%N)
   kzo_wine_run 300 "$work/bench/gaugebench.exe" run "$(kzo_wine_path "$scenario")" --sim-root "$(kzo_wine_path "$work/sim")" \
     --host-version "$version" --out "$(kzo_wine_path "$work/wine")" 2>&1 | tr -d '\r' >"$logs/$name.wine.log" || true
   wall_ms=$((($(date +%s%N) - wall_start) / 1000000))
-  boxes "$logs/$name.native.log" "$repo/build/native/src" "$native_root" >"$logs/$name.native.boxes"
-  boxes "$logs/$name.wine.log" "$(kzo_wine_path "$work/bench")" "$(kzo_wine_path "$work/sim")" >"$logs/$name.wine.boxes"
-  native_summary=$(grep '^summary:' "$logs/$name.native.log" || echo "native: no summary")
-  wine_summary=$(grep '^summary:' "$logs/$name.wine.log" || echo "wine: no summary")
+  "$compare" boxes "$logs/$name.native.log" "$repo/build/native/src" "$native_root" >"$logs/$name.native.boxes"
+  "$compare" boxes "$logs/$name.wine.log" "$(kzo_wine_path "$work/bench")" "$(kzo_wine_path "$work/sim")" \
+    >"$logs/$name.wine.boxes"
   problems=()
-  [[ $native_summary == *" 0 failed;"* ]] || problems+=("native: ${native_summary#summary: }")
-  [[ $wine_summary == *" 0 failed;"* ]] || problems+=("wine: ${wine_summary#summary: }")
+  native_summary=$("$compare" summary "$logs/$name.native.log") || problems+=("native: $native_summary")
+  wine_summary=$("$compare" summary "$logs/$name.wine.log") || problems+=("wine: $wine_summary")
   cmp -s "$logs/$name.native.boxes" "$logs/$name.wine.boxes" || problems+=("the message boxes differ")
   for mix in mix.wav mix-voice.wav; do
     if [ -f "$work/native/$mix" ] || [ -f "$work/wine/$mix" ]; then
@@ -193,16 +190,15 @@ for scenario in $scenario_files; do
         problems+=("$mix differs: $(head -n 1 "$logs/$name.$mix.cmp")")
     fi
   done
-  # Host time against the bench's own wall time for the run (the figure of its summary).
-  speed=$(sed -n 's/^summary: .*; \([0-9.]*\) s of host time, [0-9]* updates, \([0-9]*\) ms of wall time;.*/\1 \2/p' \
-    "$logs/$name.wine.log" | awk '{ printf "%d", ($2 > 0 ? $1 * 1000 / $2 : 1000000) }')
-  # The example's figure is the one held to (a very short scenario spends more of its time starting).
-  if [ "$(basename "$scenario")" = example.scenario ] && [ "${speed:-0}" -lt 20 ]; then
-    problems+=("wine: ${speed:-no} times real time, not 20")
-  fi
+  # Host time against the bench's own wall time for the run (the figures of its summary). The
+  # example's figure is the one held to (a very short scenario spends more of its time starting).
+  floor=0
+  [ "$(basename "$scenario")" = example.scenario ] && floor=20
+  speed=$("$compare" speed --at-least "$floor" "$logs/$name.wine.log") || [ "$floor" = 0 ] ||
+    problems+=("wine: $speed times real time, not $floor")
   if [ ${#problems[@]} -eq 0 ]; then
     printf 'PASS %-32s both builds: %s; same mix; Windows bench %sx real time (%s ms for the whole Wine process)\n' "$name" \
-      "$(sed 's/; [0-9.]* s of host time.*//' <<<"${wine_summary#summary: }")" "$speed" "$wall_ms"
+      "$("$compare" summary --brief "$logs/$name.wine.log")" "$speed" "$wall_ms"
   else
     printf 'FAIL %-32s %s\n' "$name" "$(IFS=';'; echo "${problems[*]}")"
     grep -h '^FAILED' "$logs/$name.native.log" "$logs/$name.wine.log" | head -n 20 | sed 's/^/     /' || true
@@ -240,9 +236,8 @@ KZO_WINE_CAPTURE=$(kzo_wine_paced "$logs/listen.raw") kzo_wine_run 120 "$KZO_WIN
   "$(kzo_wine_path tests/scenarios/device_faults.scenario)" --sim-root "$listen_root" --listen 2>&1 |
   tr -d '\r' >"$logs/bench-listen.log" || true
 listen_seconds=$(($(stat -c %s "$logs/listen.raw" 2>/dev/null || echo 0) / KZO_WINE_BYTES_PER_SECOND))
-listen_peak=$(od -An -t d2 -v "$logs/listen.raw" 2>/dev/null |
-  awk '{ for (i = 1; i <= NF; ++i) { v = $i < 0 ? -$i : $i; if (v > m) m = v } } END { print m + 0 }')
-if grep -q '^note: listening through' "$logs/bench-listen.log" && grep -q '^summary: .* 0 failed;' "$logs/bench-listen.log" &&
+listen_peak=$("$compare" peak "$logs/listen.raw" 2>/dev/null || echo 0)
+if grep -q '^note: listening through' "$logs/bench-listen.log" && "$compare" summary "$logs/bench-listen.log" >/dev/null &&
    [ "$listen_seconds" -ge 6 ] && [ "$listen_peak" -ge 1000 ]; then
   printf 'PASS %-32s %s\n' bench-listen "${listen_seconds} s played live through waveOut, peak $listen_peak"
 else
@@ -254,18 +249,19 @@ fi
 # hook; the run holds every expectation and shows the boxes the native bench records.
 ran=$((ran + 1))
 bench_folder "$KZO_WINE_ROOT/scenarios/real-boxes-bench" on
-build/native/tools/gaugebench/gaugebench run examples/commands.scenario --sim-root build/native/examples/sim \
+"$native_bench" run examples/commands.scenario --sim-root build/native/examples/sim \
   >"$logs/real-boxes.native.log" 2>&1 || true
 kzo_wine_run 120 "$KZO_WINE_ROOT/scenarios/real-boxes-bench/gaugebench.exe" run "$(kzo_wine_path examples/commands.scenario)" \
   --sim-root "$listen_root" --real-boxes 2>&1 | tr -d '\r' >"$logs/real-boxes.wine.log" || true
-boxes "$logs/real-boxes.native.log" "$repo/build/native/src" "$repo/build/native/examples/sim" >"$logs/real-boxes.native.boxes"
-boxes "$logs/real-boxes.wine.log" "$(kzo_wine_path "$KZO_WINE_ROOT/scenarios/real-boxes-bench")" "$listen_root" \
+"$compare" boxes "$logs/real-boxes.native.log" "$repo/build/native/src" "$repo/build/native/examples/sim" \
+  >"$logs/real-boxes.native.boxes"
+"$compare" boxes "$logs/real-boxes.wine.log" "$(kzo_wine_path "$KZO_WINE_ROOT/scenarios/real-boxes-bench")" "$listen_root" \
   >"$logs/real-boxes.wine.boxes"
-if grep -q '^summary: .* 0 failed;' "$logs/real-boxes.wine.log" && [ -s "$logs/real-boxes.wine.boxes" ] &&
+if "$compare" summary "$logs/real-boxes.wine.log" >/dev/null && [ -s "$logs/real-boxes.wine.boxes" ] &&
    cmp -s "$logs/real-boxes.native.boxes" "$logs/real-boxes.wine.boxes"; then
-  printf 'PASS %-32s %s\n' bench-real-boxes "$(sed -n 's/^summary: \([^;]*; [^;]*\);.*/\1/p' "$logs/real-boxes.wine.log"), the native bench's boxes"
+  printf 'PASS %-32s %s\n' bench-real-boxes "$("$compare" summary --brief "$logs/real-boxes.wine.log"), the native bench's boxes"
 else
-  printf 'FAIL %-32s %s\n' bench-real-boxes "$(grep '^summary:' "$logs/real-boxes.wine.log" || echo 'no summary')"
+  printf 'FAIL %-32s %s\n' bench-real-boxes "$("$compare" summary "$logs/real-boxes.wine.log")"
   diff "$logs/real-boxes.native.boxes" "$logs/real-boxes.wine.boxes" | sed 's/^/     /' || true
   failed+=(bench-real-boxes)
 fi
@@ -330,8 +326,7 @@ else
   kzo_wine_remove_simconnect
   for scenario in commands example; do
     (cd "$top" && kzo_wine_run 300 ./gaugebench.exe run "$scenario.scenario") 2>&1 | tr -d '\r' >"$logs/release-$scenario.log" || true
-    grep -q '^summary: .* 0 failed;' "$logs/release-$scenario.log" ||
-      problems+=("$scenario.scenario: $(grep '^summary:' "$logs/release-$scenario.log" || echo 'no summary')")
+    summary=$("$compare" summary "$logs/release-$scenario.log") || problems+=("$scenario.scenario: $summary")
   done
   (cd "$top" && kzo_wine_run 60 ./gaugebench.exe --version) 2>&1 | tr -d '\r' >"$logs/release-version.log" || true
   grep -q "^gaugebench $version\$" "$logs/release-version.log" || problems+=("--version: no \"gaugebench $version\"")
@@ -344,7 +339,7 @@ else
     problems+=("a Linux module: exit $rc, $(head -n 1 "$logs/release-foreign.log")")
 fi
 if [ ${#problems[@]} -eq 0 ]; then
-  printf 'PASS %-32s %s\n' release-zip "unpacked, commands.scenario: $(sed -n 's/^summary: \([^;]*\);.*/\1/p' "$logs/release-commands.log"), example.scenario: $(sed -n 's/^summary: \([^;]*\);.*/\1/p' "$logs/release-example.log")"
+  printf 'PASS %-32s %s\n' release-zip "unpacked, commands.scenario: $("$compare" summary --brief "$logs/release-commands.log"), example.scenario: $("$compare" summary --brief "$logs/release-example.log")"
 else
   printf 'FAIL %-32s %s\n' release-zip "$(IFS=';'; echo "${problems[*]}")"
   grep -h '^FAILED' "$logs/release-commands.log" "$logs/release-example.log" | head -n 20 | sed 's/^/     /' || true
@@ -368,37 +363,13 @@ fi
 rm -rf "$KZO_WINE_PREFIX/drive_c/FSX"
 
 # compare NAME WINDOWS_OUTPUT POSIX_OUTPUT KNOWN: the two dumps line by line (a line is a query,
-# " -> ", the answer); queries listed in KNOWN are left out, but must still differ. Lists every
-# difference.
+# " -> ", the answer); queries listed in KNOWN are left out, but must still differ. compare_tool
+# lists every difference, then the tally.
 compare() {
   local name=$1 windows=$2 posix=$3 known=$4
   ran=$((ran + 1))
   local report=$logs/$name.diff rc=0
-  awk -v known="$known" '
-    BEGIN { while ((getline line < known) > 0) { if (line ~ /^#/ || line == "") continue; sub(/ # .*/, "", line); skip[line] = 1 } }
-    FNR == NR { win[FNR] = $0; nw = FNR; next }
-    { np = FNR; posix[FNR] = $0 }
-    END {
-      n = nw > np ? nw : np; differ = 0; known = 0; stale = 0
-      if (n == 0) { print "no output from either side"; exit 1 }
-      for (i = 1; i <= n; ++i) {
-        w = win[i]; p = posix[i]; q = w; sub(/ -> .*/, "", q)
-        if (q in skip) {
-          if (w != p) { ++known; continue }
-          ++stale
-          printf "  %s\n      listed as a known difference, but both sides give: %s\n", q, substr(w, length(q) + 5)
-          continue
-        }
-        if (w == p) continue
-        ++differ
-        a = w; sub(/^.* -> /, "", a); b = p; sub(/^.* -> /, "", b)
-        printf "  %s\n      windows: %s\n      posix:   %s\n", q, a, b
-      }
-      printf "%d of %d queries differ (%d known differences left out", differ, n, known
-      if (stale) printf ", %d listed that no longer differ", stale
-      printf ")\n"
-      exit differ + stale != 0
-    }' "$windows" "$posix" >"$report" || rc=$?
+  "$compare" dumps "$windows" "$posix" "$known" >"$report" 2>&1 || rc=$?
   if [ "$rc" = 0 ]; then
     printf 'PASS %-32s %s\n' "$name" "$(tail -n 1 "$report")"
   else

@@ -626,6 +626,35 @@ TEST(Gaugebench, MissingScenarioFileExitsTwo) {
   EXPECT_NE(r.output.find("/nonexistent/x.scenario: cannot open the scenario file"), std::string::npos) << r.output;
 }
 
+// What a script needs of a scenario before it runs one: the header as a run takes it.
+TEST(Gaugebench, ScenarioHeaderSaysWhatARunTakesWithTheDefaults) {
+  const fs::path dir = WorkFolder();
+  const std::string root = fs::weakly_canonical(dir).string();
+  struct cCase {
+    std::string scenario;
+    int exitCode;
+    std::string said;
+  } cases[] = {
+      {"sim-root sim/../aircraft \nhost-version 9.1.0.77\nsimconnect off\nat 1 end\n", 0,
+       "sim-root " + root + "/aircraft\nhost-version 9.1.0.77\nsimconnect off\n"},
+      {"host-version none\nat 1 end\n", 0, "sim-root none\nhost-version none\nsimconnect on\n"},
+      {"at 1 end\n", 0, "sim-root none\nhost-version 10.0.61637.0\nsimconnect on\n"},
+      {"simconnect maybe\n", 2, "test.scenario:1: expected \"simconnect on|off\""},
+  };
+  for (const cCase& c : cases) {
+    cResult r = Bench({"scenario-header", WriteScenario(dir, c.scenario).string()});
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.scenario << r.output;
+    if (c.exitCode == 0) {
+      EXPECT_EQ(r.output, c.said) << c.scenario;
+    } else {
+      EXPECT_NE(r.output.find(c.said), std::string::npos) << c.said << " in:\n" << r.output;
+    }
+  }
+  cResult missing = Bench({"scenario-header", "/nonexistent/x.scenario"});
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_NE(missing.output.find("/nonexistent/x.scenario: cannot open the scenario file"), std::string::npos);
+}
+
 // --- check -------------------------------------------------------------------------------------------
 
 struct cCheckCase {

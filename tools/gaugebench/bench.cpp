@@ -29,7 +29,6 @@ namespace {
 constexpr const char* kModuleFileName = "kzo_fsx_xml_sound.gau";
 constexpr const char* kSimConnectFileName = "SimConnect.dll";
 constexpr const char* kGlobalDllFileName = "GLOBAL.DLL";
-constexpr const char* kDefaultHostVersion = "10.0.61637.0";
 
 // The assembly the module's manifest asks for; the substitute SimConnect is installed under it.
 constexpr const char* kAssemblyName = "Microsoft.FlightSimulator.SimConnect";

@@ -23,6 +23,9 @@
 
 namespace bench {
 
+// The host version a run presents when neither the command line nor the scenario gives one.
+inline constexpr const char* kDefaultHostVersion = "10.0.61637.0";
+
 // Everything a run needs, from the command line, the scenario's header and the defaults.
 // Wall time the updates took, split between the XML gauges and the module's own update (the
 // host's update of the gauge, with the host calls the module makes).

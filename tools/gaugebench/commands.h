@@ -13,6 +13,9 @@ int ShellCommand(const cOptions& options);
 int WatchCommand(const cOptions& options);
 // gaugebench --version [--gauge FILE]: the bench's version and the module's file version.
 int VersionCommand(int argc, char** argv);
+// gaugebench scenario-header FILE: the header settings a run of the scenario takes (sim-root made
+// absolute, the defaults where the file gives none), one "NAME VALUE" line each.
+int ScenarioHeaderCommand(int argc, char** argv);
 // "gaugebench A.B.C" and "FILE (file version A.B.C.D)" for the headers of run and check.
 std::string BenchVersionText();
 std::string ModuleText(const std::string& gauge);

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     return bench::kExitOk;
   }
   if (argc >= 2 && std::string(argv[1]) == "--version") return bench::VersionCommand(argc, argv);
+  if (argc >= 2 && std::string(argv[1]) == "scenario-header") return bench::ScenarioHeaderCommand(argc, argv);
   if (!bench::ParseOptions(argc, argv, options, error)) {
     // One line for the mistake and where the usage is, not the whole usage.
     const bool commandKnown = argc >= 2 && error.rfind("unknown command", 0) != 0 && error != "no command given";

@@ -18,6 +18,7 @@ constexpr const char* kGeneralHelp =
     "       gaugebench shell [SCENARIO] [options] drive the module by hand\n"
     "       gaugebench COMMAND --help             options of a command\n"
     "       gaugebench --version [--gauge FILE]   the bench's version and the module's file version\n"
+    "       gaugebench scenario-header SCENARIO   the header settings a run of the scenario takes\n"
     "\n"
     "Exit status: 0 all well, 1 an expectation failed (run), or check found an error (a sound\n"
     "that cannot play, a mistake in the configuration, the panel.cfg or the XML gauges); 2 bad\n"

@@ -60,6 +60,25 @@ int VersionCommand(int argc, char** argv) {
   return kExitOk;
 }
 
+int ScenarioHeaderCommand(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "gaugebench: scenario-header takes one scenario file (see \"gaugebench --help\")\n");
+    return kExitUsage;
+  }
+  cScenario scenario;
+  std::string error;
+  if (!LoadScenario(argv[2], scenario, error)) {
+    std::fprintf(stderr, "gaugebench: %s\n", error.c_str());
+    return kExitUsage;
+  }
+  const cScenarioHeader& h = scenario.header;
+  // "none": a run takes the current folder, as --sim-root's default.
+  std::printf("sim-root %s\n", h.simRoot ? AbsolutePath(*h.simRoot).c_str() : "none");
+  std::printf("host-version %s\n", h.hostVersion ? h.hostVersion->c_str() : kDefaultHostVersion);
+  std::printf("simconnect %s\n", h.simconnect.value_or(true) ? "on" : "off");
+  return kExitOk;
+}
+
 std::string AbsolutePath(const std::string& path) {
   if (path.empty()) return path;
   std::error_code ec;
