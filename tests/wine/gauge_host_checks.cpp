@@ -4,6 +4,7 @@
 //
 // usage: gauge_host_checks MODULE_PATH --expect-version MAJOR MINOR BUILD
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -331,6 +332,17 @@ void CheckStateSourcesBelow9(cChecks& checks, const std::string& modulePath) {
   checks.Expect(host.Get("FSSimIsPaused") == 0.0 && host.Get("SoundIsMuted") == 0.0,
                 "a moving variable 604 resumes and unmutes", "FSSimIsPaused %g SoundIsMuted %g",
                 host.Get("FSSimIsPaused"), host.Get("SoundIsMuted"));
+  // Values that differ in the low half of the double only: a module that reads the value
+  // anywhere but where the host writes it sees a still variable.
+  host.SetPaused(true);
+  bool moving = true;
+  for (int i = 1; i <= 4; ++i) {
+    host.SetPauseProbeValue(1.0 + std::ldexp(static_cast<double>(i), -40));
+    host.Update();
+    moving = moving && host.Get("SoundIsMuted") == 0.0;
+  }
+  checks.Expect(moving && host.Get("FSSimIsPaused") == 0.0, "a variable 604 moving in its last bits runs on",
+                "FSSimIsPaused %g SoundIsMuted %g", host.Get("FSSimIsPaused"), host.Get("SoundIsMuted"));
   host.Stop();
   checks.Expect(host.KeyHandlerCount() == 0, "deinit removes the key handler", "%zu handlers", host.KeyHandlerCount());
 }
