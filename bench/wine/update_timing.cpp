@@ -227,8 +227,10 @@ int IdleSlots(const std::filesystem::path& work, const char* module, int updates
   const uint64_t updateHeapCalls = heapCalls - heapCallsBefore;
   const bool built = host.Has("cmd_999") && host.MessageBoxes().empty();
   host.Stop();
-  std::printf("| 1000 slots, no sound playing: update median / p95 / max | %.3f / %.3f / %.3f ms | %.3f ms | %.1fx | %s |\n",
-              Percentile(module_, 0.5), Percentile(module_, 0.95), *std::max_element(module_.begin(), module_.end()),
+  std::printf("| 1000 slots, no sound playing: update min / median / p95 / max | %.3f / %.3f / %.3f / %.3f ms | %.3f ms | "
+              "%.1fx | %s |\n",
+              *std::min_element(module_.begin(), module_.end()), Percentile(module_, 0.5), Percentile(module_, 0.95),
+              *std::max_element(module_.begin(), module_.end()),
               Percentile(reads, 0.5), Percentile(module_, 0.5) / Percentile(reads, 0.5),
               HeapCallsText(redirected, updateHeapCalls, updates).c_str());
   if (!built) {
