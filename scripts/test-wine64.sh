@@ -2,7 +2,8 @@
 # The Wine suite's 64-bit run: builds the win64 module and its Windows programs, prepares a private
 # 64-bit prefix (build/wine64) and runs, on the 64-bit module, the host checks for the 64-bit hosts'
 # versions (4.x, 5.x, 6.x), the sound scenario with the mix Wine's DirectSound played captured and
-# measured, and the audio device contract. Logs go to build/wine64/logs/.
+# measured, the audio device contract, and each bitness's host refusing the other's module. Logs
+# go to build/wine64/logs/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
@@ -22,6 +23,9 @@ for row in "${host_versions[@]}"; do
 done
 cmake --preset win64 >/dev/null
 cmake --build --preset win64 --target "${targets[@]}" -- --no-print-directory -s
+# The 32-bit module and host, for the checks across bitness.
+cmake --preset win32 >/dev/null
+cmake --build --preset win32 --target kzo_fsx_xml_sound gauge_host_checks_10.0.61637.0 -- --no-print-directory -s
 # The native half: the levels of the captured mix.
 cmake --preset native >/dev/null
 cmake --build --preset native --target capture_levels -- --no-print-directory -s
@@ -71,6 +75,12 @@ read -r version major minor build <<<"${host_versions[2]}"
 run "host64-$version-assembly" 60 "$programs/gauge_host_checks_$version.exe" "$module" \
   --expect-version "$major" "$minor" "$build"
 kzo_wine_remove_simconnect
+
+# Each bitness's host refuses the other's module: the loader gives ERROR_BAD_EXE_FORMAT and the
+# host goes on (the 32-bit host runs in the 64-bit prefix's WoW64).
+run host64-refuses-win32-module 60 "$programs/gauge_host_checks_${host_versions[2]%% *}.exe" \
+  "$(kzo_wine_path build/win32/src/kzo_fsx_xml_sound.gau)" --expect-refused
+run host32-refuses-win64-module 60 build/win32/tests/wine/gauge_host_checks_10.0.61637.0.exe "$module" --expect-refused
 
 KZO_WINE_CAPTURE=$(kzo_wine_paced "$logs/contract.raw") \
   run audio-device-contract64 120 "$programs/audio_device_contract.exe"

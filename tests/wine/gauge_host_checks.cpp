@@ -3,6 +3,7 @@
 // timer message, a second run.
 //
 // usage: gauge_host_checks MODULE_PATH --expect-version MAJOR MINOR BUILD
+//        gauge_host_checks MODULE_PATH --expect-refused   (a module of the other bitness)
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -347,6 +348,22 @@ void CheckStateSourcesBelow9(cChecks& checks, const std::string& modulePath) {
   checks.Expect(host.KeyHandlerCount() == 0, "deinit removes the key handler", "%zu handlers", host.KeyHandlerCount());
 }
 
+// A host of the other bitness: the loader refuses the file (ERROR_BAD_EXE_FORMAT), the host says
+// so and goes on; nothing of the module stays loaded.
+int CheckRefused(const std::string& modulePath) {
+  cChecks checks;
+  std::string error;
+  {
+    cSubstHost host;
+    checks.Expect(!host.Load(modulePath), "the module of the other bitness does not load");
+    error = host.LastError();
+  }
+  checks.Expect(error.find("error 193") != std::string::npos, "the loader refuses it as a bad image (193)", "%s",
+                error.c_str());
+  checks.Expect(wine_probe::LoadedModule(modulePath) == nullptr, "nothing of it stays loaded");
+  return checks.Finish();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -355,6 +372,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string modulePath = argv[1];
+  if (argc == 3 && std::strcmp(argv[2], "--expect-refused") == 0) return CheckRefused(modulePath);
   cExpectedVersion want;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--expect-version") == 0 && i + 3 < argc) {
