@@ -3,9 +3,11 @@
 set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-          g++-mingw-w64-i686 binutils-mingw-w64-i686 sox alsa-utils zip libexpat1-dev
+          g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64
+          binutils-mingw-w64-x86-64 sox alsa-utils zip libexpat1-dev
           libopenal-dev libsdl2-dev libspeexdsp-dev libsoxr-dev)
-wine_packages=(wine wine32:i386)
+# wine runs the 32-bit prefix through wine32, wine64 the 64-bit one.
+wine_packages=(wine wine32:i386 wine64)
 
 missing=()
 for p in "${packages[@]}"; do

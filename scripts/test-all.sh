@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds every preset and runs every test: the native and sanitize suites, the fuzz targets (about
-# 90 s), the win32 module checks and the Wine suite.
+# 90 s), the win32 module checks and the Wine suite, 32-bit and 64-bit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,5 +20,8 @@ cmake --build --preset win32 --target release -- --no-print-directory -s >/dev/n
 # The win32 module on Wine's own Win32: start-up per host version, the simulator link, the sound
 # Wine's DirectSound played, the scenarios on both builds, and the POSIX readers against Wine's.
 scripts/test-wine.sh
+# The 64-bit module on Wine64: host checks for host versions 4.x to 6.x, the device contract and
+# the captured sound scenario.
+scripts/test-wine64.sh
 
 echo "All tests passed."

@@ -7,7 +7,8 @@
 #   scripts/wine-env.sh shell                      print the exports, for a shell to eval
 #
 # Everything lives under KZO_WINE_ROOT (default build/wine): the 32-bit prefix, HOME with its ALSA
-# configuration, TMPDIR, XDG_RUNTIME_DIR, and the native helper programs.
+# configuration, TMPDIR, XDG_RUNTIME_DIR, and the native helper programs. KZO_WINE_ARCH=win64
+# makes it a 64-bit prefix instead (default root build/wine64), run by Wine's 64-bit loader.
 #
 # Sound: Wine's DirectSound plays into ALSA's default device, a `plug` to 16-bit stereo 48 kHz in
 # front of a `file` device. The file comes from KZO_WINE_CAPTURE at the time the device opens:
@@ -16,7 +17,15 @@
 #   kzo_wine_paced PATH    the same through the pacing reader, so the mix plays in real time
 
 KZO_REPO_ROOT=${KZO_REPO_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
-KZO_WINE_ROOT=${KZO_WINE_ROOT:-$KZO_REPO_ROOT/build/wine}
+KZO_WINE_ARCH=${KZO_WINE_ARCH:-win32}
+if [ "$KZO_WINE_ARCH" = win64 ]; then
+  KZO_WINE_ROOT=${KZO_WINE_ROOT:-$KZO_REPO_ROOT/build/wine64}
+  # Debian's "wine" runs the 32-bit loader whenever it is installed; a 64-bit prefix needs wine64.
+  KZO_WINE_LOADER=${KZO_WINE_LOADER:-$(command -v wine64 || echo /usr/lib/wine/wine64)}
+else
+  KZO_WINE_ROOT=${KZO_WINE_ROOT:-$KZO_REPO_ROOT/build/wine}
+  KZO_WINE_LOADER=${KZO_WINE_LOADER:-wine}
+fi
 KZO_WINE_PREFIX=$KZO_WINE_ROOT/prefix
 KZO_WINE_HOME=$KZO_WINE_ROOT/home
 KZO_WINE_BIN=$KZO_WINE_ROOT/bin
@@ -28,7 +37,7 @@ kzo_wine_env() {
   mkdir -p "$KZO_WINE_HOME" "$KZO_WINE_ROOT/tmp" "$KZO_WINE_ROOT/run" "$KZO_WINE_BIN"
   chmod 700 "$KZO_WINE_ROOT/run"
   export WINEPREFIX=$KZO_WINE_PREFIX
-  export WINEARCH=win32
+  export WINEARCH=$KZO_WINE_ARCH
   export WINEDEBUG=${KZO_WINE_DEBUG:--all}
   # No Mono or Gecko installer prompts, no desktop menu entries.
   # KZO_WINE_OVERRIDES: more, for one run (e.g. "xmllite=d" to take a system DLL away).
@@ -83,21 +92,22 @@ kzo_wine_build_pace_reader() {
   fi
 }
 
-# Creates the prefix once: 32-bit, null graphics driver, ALSA audio. Later calls reuse it.
+# Creates the prefix once: 32-bit (or 64-bit), null graphics driver, ALSA audio. Later calls reuse it.
 kzo_wine_prepare() {
   kzo_wine_env
   local stamp=$KZO_WINE_PREFIX/.kzo-ready
   [ -f "$stamp" ] && return 0
-  command -v wine >/dev/null || { echo "wine is not installed (scripts/setup-deps.sh installs it)" >&2; return 1; }
+  command -v "$KZO_WINE_LOADER" >/dev/null ||
+    { echo "$KZO_WINE_LOADER is not installed (scripts/setup-deps.sh installs it)" >&2; return 1; }
   (
     exec 9>"$KZO_WINE_ROOT/prefix.lock"
     flock -w 300 9 || { echo "wine prefix: lock busy" >&2; exit 1; }
     [ -f "$stamp" ] && exit 0
     rm -rf "$KZO_WINE_PREFIX"
     echo "wine: creating the prefix in $KZO_WINE_PREFIX" >&2
-    timeout -k 10 240 wineboot -i >/dev/null 2>&1 || { echo "wine prefix: wineboot failed" >&2; exit 1; }
-    timeout -k 10 60 wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null /f >/dev/null 2>&1 &&
-      timeout -k 10 60 wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /t REG_SZ /d alsa /f >/dev/null 2>&1 ||
+    timeout -k 10 240 "$KZO_WINE_LOADER" wineboot -i >/dev/null 2>&1 || { echo "wine prefix: wineboot failed" >&2; exit 1; }
+    timeout -k 10 60 "$KZO_WINE_LOADER" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null /f >/dev/null 2>&1 &&
+      timeout -k 10 60 "$KZO_WINE_LOADER" reg add 'HKCU\Software\Wine\Drivers' /v Audio /t REG_SZ /d alsa /f >/dev/null 2>&1 ||
       { echo "wine prefix: registry settings failed" >&2; exit 1; }
     # The driver settings apply once the server has restarted.
     timeout -k 10 60 wineserver -w || { echo "wine prefix: server did not stop" >&2; exit 1; }
@@ -151,7 +161,7 @@ kzo_wine_run() {
   shift
   kzo_wine_env
   local rc=0
-  timeout -k 5 "$seconds" wine "$@" || rc=$?
+  timeout -k 5 "$seconds" "$KZO_WINE_LOADER" "$@" || rc=$?
   if [ "$rc" = 124 ] || [ "$rc" = 137 ]; then
     echo "wine: '$*' did not finish within ${seconds}s" >&2
     kzo_wine_stop

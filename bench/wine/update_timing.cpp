@@ -5,8 +5,13 @@
 //   the device played in real time (run it with the paced capture), against the host reads of
 //   the same update made in this process without the module; and 64 and 256 sounds whose
 //   variables change beyond the range (so the buffers' values stay), or stay still.
+// - Updates of 1000 slots with their control variables and no sound playing (the slot table's
+//   own cost), against the host reads of the same update.
+// Every update case also counts the module's own heap calls per update: its imports of malloc,
+// calloc and realloc (the C runtime is msvcrt.dll, libstdc++'s operator new included) are
+// pointed at counters for the timed updates.
 //
-// usage: update_timing WORK_FOLDER MODULE_PATH [UPDATES]
+// usage: update_timing WORK_FOLDER MODULE_PATH [UPDATES [idle]]   (idle: the 1000-slot case only)
 #include <windows.h>
 
 #include <algorithm>
@@ -14,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -29,6 +35,53 @@ using subst_host::cSubstHost;
 namespace {
 
 using cClock = std::chrono::steady_clock;
+
+// The module's heap calls, counted through its import address table.
+uint64_t heapCalls = 0;
+void* (*realMalloc)(size_t) = nullptr;
+void* (*realCalloc)(size_t, size_t) = nullptr;
+void* (*realRealloc)(void*, size_t) = nullptr;
+void* CountedMalloc(size_t n) { ++heapCalls; return realMalloc(n); }
+void* CountedCalloc(size_t n, size_t size) { ++heapCalls; return realCalloc(n, size); }
+void* CountedRealloc(void* p, size_t n) { ++heapCalls; return realRealloc(p, n); }
+
+// Points the module's msvcrt.dll imports of the three at the counters; the number redirected.
+int CountModuleHeapCalls(void* module) {
+  if (module == nullptr) return 0;
+  auto* base = static_cast<uint8_t*>(module);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  int redirected = 0;
+  for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); d->Name != 0; ++d) {
+    if (_stricmp(reinterpret_cast<const char*>(base + d->Name), "msvcrt.dll") != 0) continue;
+    auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->OriginalFirstThunk);
+    auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
+    for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+      const char* name = reinterpret_cast<const char*>(
+          reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData)->Name);
+      void* counter = nullptr;
+      void* real = reinterpret_cast<void*>(slots->u1.Function);
+      if (std::strcmp(name, "malloc") == 0) {
+        realMalloc = reinterpret_cast<void* (*)(size_t)>(real);
+        counter = reinterpret_cast<void*>(CountedMalloc);
+      } else if (std::strcmp(name, "calloc") == 0) {
+        realCalloc = reinterpret_cast<void* (*)(size_t, size_t)>(real);
+        counter = reinterpret_cast<void*>(CountedCalloc);
+      } else if (std::strcmp(name, "realloc") == 0) {
+        realRealloc = reinterpret_cast<void* (*)(void*, size_t)>(real);
+        counter = reinterpret_cast<void*>(CountedRealloc);
+      }
+      if (counter == nullptr || real == counter) continue;
+      DWORD was = 0;
+      if (!VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &was)) continue;
+      slots->u1.Function = reinterpret_cast<ULONG_PTR>(counter);
+      VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, was, &was);
+      ++redirected;
+    }
+  }
+  return redirected;
+}
 constexpr uint32_t kRate = 44100;
 constexpr uint32_t kUpdateMs = 55;
 
@@ -99,6 +152,13 @@ double OnePassParseMs(const std::filesystem::path& path, size_t* keys) {
   return MsSince(start);
 }
 
+std::string HeapCallsText(int redirected, uint64_t calls, int updates) {
+  if (redirected == 0) return "not counted";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(calls) / updates);
+  return text;
+}
+
 int ConfigurationLoad(const std::filesystem::path& work, const char* module) {
   constexpr int32_t kSlots = 1000;
   cFolder folder(work, "config", module);
@@ -109,17 +169,21 @@ int ConfigurationLoad(const std::filesystem::path& work, const char* module) {
     std::printf("FAIL the module did not start: %s\n", host.LastError().c_str());
     return 1;
   }
-  // The first update locates, reads and builds the configuration.
+  // The first update locates, reads and builds the configuration (and allocates: the counter's
+  // proof that it sees the module's heap calls).
+  const int redirected = CountModuleHeapCalls(wine_probe::LoadedModule((folder.gauges / "kzo_fsx_xml_sound.gau").string()));
+  const uint64_t heapCallsBefore = heapCalls;
   const auto start = cClock::now();
   host.Update();
   const double loadMs = MsSince(start);
+  const uint64_t loadHeapCalls = heapCalls - heapCallsBefore;
   const bool built = host.Has("cmd_00") && host.Has("cmd_999") && host.Has("freq_999");
   host.Stop();
   size_t keys = 0;
   double parseMs = 1e30;
   for (int i = 0; i < 5; ++i) parseMs = std::min(parseMs, OnePassParseMs(ini, &keys));
-  std::printf("| Configuration load, 1000 slots (%zu keys) / one-pass parse | %.1f ms | %.3f ms | %.0fx |\n", keys,
-              loadMs, parseMs, loadMs / parseMs);
+  std::printf("| Configuration load, 1000 slots (%zu keys) / one-pass parse | %.1f ms | %.3f ms | %.0fx | %s (the load) |\n",
+              keys, loadMs, parseMs, loadMs / parseMs, HeapCallsText(redirected, loadHeapCalls, 1).c_str());
   if (!built) {
     std::printf("FAIL the slot table was not built\n");
     return 1;
@@ -130,6 +194,50 @@ int ConfigurationLoad(const std::filesystem::path& work, const char* module) {
 double Percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
   return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
+}
+
+// 1000 slots with command, volume and pan variables, no sound loaded: every update reads each
+// slot's variables and does nothing else.
+int IdleSlots(const std::filesystem::path& work, const char* module, int updates) {
+  constexpr int32_t kSlots = 1000;
+  cFolder folder(work, "idle_1000", module);
+  std::ofstream(folder.gauges / "bench.ini", std::ios::binary) << SlotConfig(kSlots, true);
+  cSubstHost host;
+  if (!host.Start((folder.gauges / "kzo_fsx_xml_sound.gau").string(), "bench.ini")) {
+    std::printf("FAIL the module did not start: %s\n", host.LastError().c_str());
+    return 1;
+  }
+  host.Steps(5);
+  const int redirected = CountModuleHeapCalls(wine_probe::LoadedModule((folder.gauges / "kzo_fsx_xml_sound.gau").string()));
+  const uint64_t heapCallsBefore = heapCalls;
+  std::vector<double> module_, reads;
+  for (int u = 0; u < updates; ++u) {
+    host.AdvanceTime(kUpdateMs);
+    auto start = cClock::now();
+    host.Update();
+    module_.push_back(MsSince(start));
+    start = cClock::now();
+    double sum = 0.0;
+    for (int32_t i = 0; i < kSlots; ++i) {
+      const std::string n = Number(i);
+      sum += host.Get("cmd_" + n) + host.Get("freq_" + n) + host.Get("pan_" + n) + host.Get("vol_" + n);
+    }
+    reads.push_back(MsSince(start) + (sum == 12345.678 ? 1 : 0));
+  }
+  const uint64_t updateHeapCalls = heapCalls - heapCallsBefore;
+  const bool built = host.Has("cmd_999") && host.MessageBoxes().empty();
+  host.Stop();
+  std::printf("| 1000 slots, no sound playing: update min / median / p95 / max | %.3f / %.3f / %.3f / %.3f ms | %.3f ms | "
+              "%.1fx | %s |\n",
+              *std::min_element(module_.begin(), module_.end()), Percentile(module_, 0.5), Percentile(module_, 0.95),
+              *std::max_element(module_.begin(), module_.end()),
+              Percentile(reads, 0.5), Percentile(module_, 0.5) / Percentile(reads, 0.5),
+              HeapCallsText(redirected, updateHeapCalls, updates).c_str());
+  if (!built) {
+    std::printf("FAIL the 1000 slots were not built without a message\n");
+    return 1;
+  }
+  return 0;
 }
 
 enum class cChange {
@@ -152,6 +260,8 @@ int Loops(const std::filesystem::path& work, const char* module, int32_t sounds,
   host.Steps(5);
   for (int32_t i = 0; i < sounds; ++i) host.Set("cmd_" + Number(i), 2.0);
   host.Steps(5);
+  const int redirected = CountModuleHeapCalls(wine_probe::LoadedModule((folder.gauges / "kzo_fsx_xml_sound.gau").string()));
+  const uint64_t heapCallsBefore = heapCalls;
   std::vector<double> module_, reads;
   bool flip = false;
   for (int u = 0; u < updates; ++u) {
@@ -175,14 +285,15 @@ int Loops(const std::filesystem::path& work, const char* module, int32_t sounds,
     }
     reads.push_back(MsSince(start) + (sum == 12345.678 ? 1 : 0));
   }
+  const uint64_t updateHeapCalls = heapCalls - heapCallsBefore;
   const bool looping = host.Get("cmd_00") == 2.0 && host.MessageBoxes().empty();
   host.Stop();
   std::printf("| %d looping sounds, volume and pan %s: update median / p95 / max | %.2f / %.2f / %.2f ms | "
-              "%.3f ms | %.0fx |\n",
+              "%.3f ms | %.0fx | %s |\n",
               static_cast<int>(sounds),
               change == cChange::kInRange ? "changing" : change == cChange::kBeyondRange ? "changing beyond their range" : "still", Percentile(module_, 0.5), Percentile(module_, 0.95),
               *std::max_element(module_.begin(), module_.end()), Percentile(reads, 0.5),
-              Percentile(module_, 0.5) / Percentile(reads, 0.5));
+              Percentile(module_, 0.5) / Percentile(reads, 0.5), HeapCallsText(redirected, updateHeapCalls, updates).c_str());
   if (!looping) {
     std::printf("FAIL the sounds did not loop without a message\n");
     return 1;
@@ -194,13 +305,17 @@ int Loops(const std::filesystem::path& work, const char* module, int32_t sounds,
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: update_timing WORK_FOLDER MODULE_PATH [UPDATES]\n");
+    std::fprintf(stderr, "usage: update_timing WORK_FOLDER MODULE_PATH [UPDATES [idle]]\n");
     return 2;
   }
   const std::filesystem::path work = argv[1];
   const int updates = argc > 3 ? std::atoi(argv[3]) : 100;
-  std::printf("| Case (under Wine) | Time | Reference | Ratio |\n|---|---:|---:|---:|\n");
+  std::printf("| Case (under Wine, %d-bit module) | Time | Reference | Ratio | Module heap calls per update |\n"
+              "|---|---:|---:|---:|---:|\n",
+              static_cast<int>(8 * sizeof(void*)));
+  if (argc > 4 && std::strcmp(argv[4], "idle") == 0) return IdleSlots(work, argv[2], updates);
   int failed = ConfigurationLoad(work, argv[2]);
+  failed |= IdleSlots(work, argv[2], updates);
   for (int32_t sounds : {16, 64, 256}) failed |= Loops(work, argv[2], sounds, updates, cChange::kInRange);
   for (int32_t sounds : {64, 256}) failed |= Loops(work, argv[2], sounds, updates, cChange::kBeyondRange);
   for (int32_t sounds : {64, 256}) failed |= Loops(work, argv[2], sounds, updates, cChange::kNone);

@@ -21,6 +21,19 @@ static_assert(sizeof(cBufferDescription) == sizeof(DSBUFFERDESC));
 static_assert(sizeof(cAudioGuid) == sizeof(GUID));
 static_assert(offsetof(DSCAPS, dwPrimaryBuffers) == 16 && sizeof(cAudioCaps::rest) == sizeof(DSCAPS) - 16);
 
+// The module fills dwSize with the 32-bit size of DSBUFFERDESC (36; 20 without the 3D algorithm);
+// on x64 DirectSound takes only its own sizes (40 and 24) and refuses others. Identity on 32-bit.
+constexpr uint32_t kDescriptionBytes32 = 36;
+constexpr uint32_t kShortDescriptionBytes32 = 20;
+static_assert(sizeof(void*) != 4 || (sizeof(DSBUFFERDESC) == kDescriptionBytes32 &&
+                                     offsetof(DSBUFFERDESC, guid3DAlgorithm) == kShortDescriptionBytes32));
+
+DWORD NativeDescriptionSize(uint32_t size) {
+  if (size == kDescriptionBytes32) return sizeof(DSBUFFERDESC);
+  if (size == kShortDescriptionBytes32) return offsetof(DSBUFFERDESC, guid3DAlgorithm);
+  return size;
+}
+
 GUID ToGuid(const cAudioGuid& g) {
   GUID out;
   out.Data1 = g.Data1;
@@ -110,7 +123,7 @@ class cDirectSoundDevice final : public cAudioDevice {
     std::memset(&native, 0, sizeof native);
     const DSBUFFERDESC* passed = nullptr;
     if (description != nullptr) {
-      native.dwSize = description->dwSize;
+      native.dwSize = NativeDescriptionSize(description->dwSize);
       native.dwFlags = description->dwFlags;
       native.dwBufferBytes = description->dwBufferBytes;
       native.dwReserved = description->dwReserved;

@@ -64,7 +64,7 @@ void KZO_STDCALL ModuleDeinit() noexcept {
   frame.versionProbePending = 1;
 }
 
-void KZO_STDCALL GaugeCallback(cGaugeHeader* gauge, int32_t service, uint32_t) noexcept {
+void KZO_STDCALL GaugeCallback(cGaugeHeader* gauge, int32_t service, uintptr_t) noexcept {
   switch (service) {
     case ServiceAfterQuery:
       stateVars.soundIsOn.Resolve();

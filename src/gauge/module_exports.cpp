@@ -18,12 +18,12 @@ uint32_t ForwardToHost(Fn cHostFunctionTable::*entry, Args... args) noexcept {
 // The seven generated routines forward the root element to the host's element operations.
 // stdcall on 32-bit Windows, as the host calls them.
 uint32_t KZO_STDCALL RoutineQuery() noexcept { return ForwardToHost(&cHostFunctionTable::HostElementsQuery); }
-uint32_t KZO_STDCALL RoutineInstall(uint32_t arg) noexcept {
+uint32_t KZO_STDCALL RoutineInstall(uintptr_t arg) noexcept {
   return ForwardToHost(&cHostFunctionTable::HostElementsInstall, arg);
 }
 uint32_t KZO_STDCALL RoutineInitialise() noexcept { return ForwardToHost(&cHostFunctionTable::HostElementsInitialise); }
 uint32_t KZO_STDCALL RoutineUpdate() noexcept { return ForwardToHost(&cHostFunctionTable::HostElementsUpdate); }
-uint32_t KZO_STDCALL RoutineGenerate(uint32_t arg) noexcept {
+uint32_t KZO_STDCALL RoutineGenerate(uintptr_t arg) noexcept {
   return ForwardToHost(&cHostFunctionTable::HostElementsGenerate, arg);
 }
 uint32_t KZO_STDCALL RoutineDraw() noexcept { return ForwardToHost(&cHostFunctionTable::HostElementsDraw); }

@@ -78,7 +78,7 @@ extern cRootElement rootElement;
 // Life cycle and service entry points; stdcall on 32-bit Windows as the host calls them.
 void KZO_STDCALL ModuleInit() noexcept;
 void KZO_STDCALL ModuleDeinit() noexcept;
-void KZO_STDCALL GaugeCallback(cGaugeHeader* gauge, int32_t service, uint32_t extra) noexcept;
+void KZO_STDCALL GaugeCallback(cGaugeHeader* gauge, int32_t service, uintptr_t extra) noexcept;
 void KZO_STDCALL StartupTimerProc(void* window, uint32_t message, uintptr_t timerId, uint32_t time) noexcept;
 void UpdateGauge(cGaugeHeader* gauge) noexcept;
 

@@ -41,7 +41,7 @@ bool RegisterKeyHandler() noexcept {
 }
 
 void SendSoundOnKeyEvent() noexcept {
-  if (auto send = HostEntry(&cHostFunctionTable::HostSendKeyEvent)) send(kKeySoundOn, 0);
+  if (auto send = HostEntry(&cHostFunctionTable::HostSendKeyEvent)) send(kKeyEventSoundOn, 0);
 }
 
 }  // namespace

@@ -33,16 +33,16 @@ void DetectPause() noexcept {
 
 int32_t KZO_CDECL OnHostKeyEvent(uint32_t keyEvent, uint32_t parameter, uintptr_t) noexcept {
   switch (keyEvent) {
-    case kKeySoundToggle:
+    case kKeyEventSoundToggle:
       simState.simSoundOn = ToggledSound(simState.simSoundOn);
       break;
-    case kKeySoundSet:
+    case kKeyEventSoundSet:
       simState.simSoundOn = static_cast<int32_t>(parameter);
       break;
-    case kKeySoundOn:
+    case kKeyEventSoundOn:
       simState.simSoundOn = 1;
       break;
-    case kKeySoundOff:
+    case kKeyEventSoundOff:
       simState.simSoundOn = 0;
       break;
     default:

@@ -45,7 +45,7 @@ uint32_t KZO_STDCALL TableElement(cRootElement* element) noexcept {
   return currentHost != nullptr ? currentHost->OnElement(op, element, 0) : 0;
 }
 template <eElementOp op>
-uint32_t KZO_STDCALL TableElementArg(cRootElement* element, uint32_t argument) noexcept {
+uint32_t KZO_STDCALL TableElementArg(cRootElement* element, uintptr_t argument) noexcept {
   return currentHost != nullptr ? currentHost->OnElement(op, element, argument) : 0;
 }
 
@@ -186,7 +186,7 @@ cGaugeHeader* cSubstHost::Gauge() const { return linkage_ != nullptr ? linkage_-
 
 void* cSubstHost::ModuleSymbol(const char* name) const { return sys::ModuleFileSymbol(module_, name); }
 
-void cSubstHost::SendService(int32_t service, uint32_t extra) {
+void cSubstHost::SendService(int32_t service, uintptr_t extra) {
   cGaugeHeader* gauge = Gauge();
   if (gauge != nullptr && gauge->callback != nullptr) gauge->callback(gauge, service, extra);
 }
@@ -447,7 +447,7 @@ int32_t cSubstHost::OnRemoveKeyHandler(HostKeyHandler handler, uintptr_t userDat
   return 0;
 }
 
-uint32_t cSubstHost::OnElement(eElementOp op, cRootElement* element, uint32_t argument) {
+uint32_t cSubstHost::OnElement(eElementOp op, cRootElement* element, uintptr_t argument) {
   if (op >= 0 && op < ElementOpCount) ++calls_.elements[op];
   calls_.lastElement = element;
   if (op == ElementInstall || op == ElementGenerate) calls_.lastElementArgument = argument;

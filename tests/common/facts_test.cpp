@@ -1,5 +1,4 @@
-// The tables of key events and result codes: each name and value once, and the module's own
-// constants that still live beside the host's interface equal to them.
+// The tables of key events and result codes: each name and value once.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -7,12 +6,6 @@
 
 #include "common/key_events.h"
 #include "common/result_codes.h"
-#include "gauge/host_gauge_interface.h"
-
-static_assert(kKeySoundToggle == kKeyEventSoundToggle);
-static_assert(kKeySoundSet == kKeyEventSoundSet);
-static_assert(kKeySoundOn == kKeyEventSoundOn);
-static_assert(kKeySoundOff == kKeyEventSoundOff);
 
 TEST(KeyEventNames, EachNameAndNumberOnce) {
   std::set<std::string> names;

@@ -1,5 +1,6 @@
 // The host function table's layout on the build's own pointer width: the entries the module calls
-// sit after the six header words, and the init and deinit words hold routines.
+// sit after the six header words, and the init and deinit words hold routines, under the host's
+// 4-byte packing (so on x64 the routines sit at 4 and 12, not on 8-byte boundaries).
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -8,12 +9,14 @@
 
 namespace {
 
-// The header: module id, the init and deinit routines, flags, priority and version, padded to a
-// pointer. Six 32-bit words on 32-bit; a 64-bit host's routines take a pointer each.
-constexpr std::size_t kHeaderSize = sizeof(void*) == 8 ? 40 : 24;
+// The header: module id, the init and deinit routines, flags, priority and version. Six 32-bit
+// words on 32-bit; a 64-bit host's routines take a pointer each, packed to 4 bytes.
+constexpr std::size_t kHeaderSize = 4 * 4 + 2 * sizeof(void*);
 
 TEST(HostTableLayout, CalledEntriesSitWhereTheHostOfThisWidthPutsThem) {
-  EXPECT_EQ(offsetof(cHostFunctionTable, moduleInit), sizeof(void*));
+  EXPECT_EQ(offsetof(cHostFunctionTable, moduleInit), 4u);
+  EXPECT_EQ(offsetof(cHostFunctionTable, moduleDeinit), 4 + sizeof(void*));
+  EXPECT_EQ(offsetof(cHostFunctionTable, version), kHeaderSize - 4);
   EXPECT_EQ(sizeof(cHostFunctionTable::moduleInit), sizeof(void*));
   EXPECT_EQ(sizeof(cHostFunctionTable::moduleDeinit), sizeof(void*));
   // Each entry's byte offset in the 32-bit table, and where the same entry is on this build.

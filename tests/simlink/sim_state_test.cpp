@@ -33,16 +33,16 @@ TEST_F(SimStateTest, KeyEventsSetTheSoundState) {
     uint32_t key, parameter;
     int32_t soundOn;
   } steps[] = {
-      {kKeySoundSet, 7, 7},
-      {kKeySoundToggle, 0, -6},
-      {kKeySoundOff, 0, 0},
-      {kKeySoundToggle, 0, 1},
-      {kKeySoundToggle, 99, 0},
-      {kKeySoundOn, 5, 1},
-      {kKeySoundSet, 0xFFFFFFFFu, -1},
-      {kKeySoundSet, 0x80000000u, std::numeric_limits<int32_t>::min()},
+      {kKeyEventSoundSet, 7, 7},
+      {kKeyEventSoundToggle, 0, -6},
+      {kKeyEventSoundOff, 0, 0},
+      {kKeyEventSoundToggle, 0, 1},
+      {kKeyEventSoundToggle, 99, 0},
+      {kKeyEventSoundOn, 5, 1},
+      {kKeyEventSoundSet, 0xFFFFFFFFu, -1},
+      {kKeyEventSoundSet, 0x80000000u, std::numeric_limits<int32_t>::min()},
       // The toggle wraps as the host's 32-bit arithmetic does.
-      {kKeySoundToggle, 0, std::numeric_limits<int32_t>::min() + 1},
+      {kKeyEventSoundToggle, 0, std::numeric_limits<int32_t>::min() + 1},
   };
   for (const auto& s : steps) {
     host.SendKey(s.key, s.parameter);
@@ -65,13 +65,13 @@ TEST_F(SimStateTest, SoundOffKeyMutesAtTheEndOfTheNextUpdate) {
   stateVars.soundIsMuted.Register(kVarSoundIsMuted);
   RunningUpdate();
   ASSERT_EQ(simState.mutedState, 0);
-  OnHostKeyEvent(kKeySoundOff, 0, 0);
+  OnHostKeyEvent(kKeyEventSoundOff, 0, 0);
   EXPECT_EQ(simState.mutedState, 0);
   RunningUpdate();
   EXPECT_EQ(simState.mutedState, 1);
   EXPECT_EQ(simState.silenceWanted, 1);
   EXPECT_EQ(host.Get(kVarSoundIsMuted), 1.0);
-  OnHostKeyEvent(kKeySoundOn, 0, 0);
+  OnHostKeyEvent(kKeyEventSoundOn, 0, 0);
   RunningUpdate();
   EXPECT_EQ(simState.mutedState, 0);
   EXPECT_EQ(host.Get(kVarSoundIsMuted), 0.0);
@@ -103,7 +103,7 @@ TEST_P(MuteGating, ActsOnlyWhereTheStateMustChange) {
   if (c.muted == eMuted::Unmuted) UnmuteSounds();
   int32_t before = simState.mutedState;
   simState.userMuted = c.userMuted;
-  if (c.silence) OnHostKeyEvent(kKeySoundOff, 0, 0);
+  if (c.silence) OnHostKeyEvent(kKeyEventSoundOff, 0, 0);
   host.Set(kVarSoundIsMuted, 7.0);
   RunningUpdate();
   EXPECT_EQ(simState.silenceWanted, c.silence ? 1 : 0);
@@ -203,7 +203,7 @@ TEST_F(SimStateTest, PublishedValuesKeepTheirSign) {
   simState.simLinkActive = 1;
   const uint32_t pause[] = {24, 4, kSimConnectMessageEvent, 0, SimEventPause, 0xFFFFFFFFu};
   OnSimEvent(pause, sizeof pause, nullptr);
-  OnHostKeyEvent(kKeySoundSet, 0xFFFFFFFEu, 0);
+  OnHostKeyEvent(kKeyEventSoundSet, 0xFFFFFFFEu, 0);
   UpdateSimState();
   EXPECT_EQ(host.Get(kVarSimIsPaused), 4294967295.0);
   EXPECT_EQ(host.Get(kVarSoundIsOn), -2.0);
@@ -235,7 +235,7 @@ TEST_F(SimStateTest, GlobalDllIsOnlyFoundOnceTheHostLoadedIt) {
   EXPECT_EQ(simState.simSoundOn, 0x1234);
 
   // A key event holds only until the next update reads the library again.
-  OnHostKeyEvent(kKeySoundOff, 0, 0);
+  OnHostKeyEvent(kKeyEventSoundOff, 0, 0);
   EXPECT_EQ(simState.simSoundOn, 0);
   RunningUpdate();
   EXPECT_EQ(simState.simSoundOn, 0x1234);

@@ -107,7 +107,7 @@ TEST_P(SimLinkFailure, LeavesTheModuleOnKeyEventsWithNothingShown) {
   EXPECT_EQ(host.Get(kVarSimConnected), 0.0);
   EXPECT_EQ(frame.keyHandlerRegistered, 1);
   EXPECT_EQ(host.handlers.size(), 1u);
-  EXPECT_EQ(KeysSent(), std::vector<uint32_t>{kKeySoundOn});
+  EXPECT_EQ(KeysSent(), std::vector<uint32_t>{kKeyEventSoundOn});
   EXPECT_TRUE(boxes.empty());
 }
 

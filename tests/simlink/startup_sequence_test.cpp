@@ -43,7 +43,7 @@ TEST_P(StartupVariants, ChooseTheStateSources) {
   EXPECT_EQ(simState.simLinkActive, c.preludeLink ? 1 : 0);
   EXPECT_EQ(frame.keyHandlerRegistered, c.preludeHandler ? 1 : 0);
   EXPECT_EQ(host.handlers.size(), c.preludeHandler ? 1u : 0u);
-  EXPECT_EQ(KeysSent(), std::vector<uint32_t>(c.preludeKeys, kKeySoundOn));
+  EXPECT_EQ(KeysSent(), std::vector<uint32_t>(c.preludeKeys, kKeyEventSoundOn));
   EXPECT_EQ(host.Has(kVarSimConnected), c.preludeOpens > 0);
 
   if (c.library == eLibrary::OpenFailsOnce) sc.failOpen(0);
@@ -54,7 +54,7 @@ TEST_P(StartupVariants, ChooseTheStateSources) {
   EXPECT_EQ(simLink != nullptr, c.link);
   EXPECT_EQ(frame.keyHandlerRegistered, c.handler ? 1 : 0);
   EXPECT_EQ(host.handlers.size(), c.handler ? 1u : 0u);
-  EXPECT_EQ(KeysSent(), std::vector<uint32_t>(c.keys, kKeySoundOn));
+  EXPECT_EQ(KeysSent(), std::vector<uint32_t>(c.keys, kKeyEventSoundOn));
   EXPECT_EQ(simState.globalDllProbeEnabled, c.probe ? 1 : 0);
   EXPECT_EQ(simState.hostProcessModule != nullptr, c.probe);
   if (c.major == 9) {
@@ -108,14 +108,14 @@ TEST_F(SimLinkTest, AudioThatNeverStartsRepeatsTheWholeBlock) {
               static_cast<std::ptrdiff_t>(run));
   }
   // Only the prelude's key event: the block's follows an audio start.
-  EXPECT_EQ(KeysSent(), std::vector<uint32_t>{kKeySoundOn});
+  EXPECT_EQ(KeysSent(), std::vector<uint32_t>{kKeyEventSoundOn});
   EXPECT_FALSE(boxes.empty());  // the audio start reports its failure
 
   window = winsys_create_window("FS98MAIN");
   winsys_advance_ms(1000);  // the audio start is tried again at most once a second
   RunStartupBlock();
   EXPECT_EQ(frame.startupState, StartupRunning);
-  EXPECT_EQ(KeysSent(), (std::vector<uint32_t>{kKeySoundOn, kKeySoundOn}));
+  EXPECT_EQ(KeysSent(), (std::vector<uint32_t>{kKeyEventSoundOn, kKeyEventSoundOn}));
 }
 
 TEST_F(SimLinkTest, ModuleDeinitRemovesTheHandlerAndClosesTheLink) {
@@ -134,7 +134,7 @@ TEST_F(SimLinkTest, ModuleDeinitRemovesTheHandlerAndClosesTheLink) {
   EXPECT_EQ(sc.closeCount(), 1u);
   EXPECT_EQ(sc.isOpen(), 0);
   // A key event after the deinit reaches nothing.
-  host.SendKey(kKeySoundOff, 0);
+  host.SendKey(kKeyEventSoundOff, 0);
   EXPECT_EQ(simState.simSoundOn, 1);
 }
 

@@ -61,7 +61,7 @@ int32_t KZO_STDCALL RemoveKeyHandler(HostKeyHandler handler, uintptr_t userData)
 }
 
 uint32_t KZO_STDCALL ElementsNothing(cRootElement*) { return 0; }
-uint32_t KZO_STDCALL ElementsArgNothing(cRootElement*, uint32_t) { return 0; }
+uint32_t KZO_STDCALL ElementsArgNothing(cRootElement*, uintptr_t) { return 0; }
 
 }  // namespace
 

@@ -3,7 +3,9 @@
 // timer message, a second run.
 //
 // usage: gauge_host_checks MODULE_PATH --expect-version MAJOR MINOR BUILD
+//        gauge_host_checks MODULE_PATH --expect-refused   (a module of the other bitness)
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -282,6 +284,86 @@ void RunCase(cChecks& checks, const std::string& modulePath, const cParameterCas
   checks.Expect(wine_probe::LoadedModule(modulePath) == nullptr, "FreeLibrary unloads the module");
 }
 
+// Hosts below version 9 (the 64-bit hosts are 4 to 6) have neither GLOBAL.DLL nor, for a 64-bit
+// module, SimConnect: the module follows the sound through the host's key events and the pause
+// through host variable 604.
+void CheckStateSourcesBelow9(cChecks& checks, const std::string& modulePath) {
+  checks.Prefix("below 9: ");
+  cSubstHost host;
+  host.Set(kUpdateMarker, 0.0);
+  if (!checks.Expect(host.Load(modulePath), "module loads", "%s", host.LastError().c_str())) return;
+  host.Init();
+  host.CreateGauge("");
+  host.ConnectWindow();
+  for (int i = 0; i < 3; ++i) host.Update();
+  checks.Expect(host.Has("SimConnected") && host.Get("SimConnected") == 0.0, "SimConnected reads 0",
+                "%s, %g", host.Has("SimConnected") ? "registered" : "absent", host.Get("SimConnected"));
+  bool soundOnSent = false;
+  for (const subst_host::cKeyEvent& k : host.KeyEvents())
+    soundOnSent = soundOnSent || (k.sender == subst_host::eSource::Module && k.keyEvent == kKeyEventSoundOn && k.parameter == 0);
+  checks.Expect(host.KeyHandlerCount() == 1 && soundOnSent, "the key handler is added and sound-on sent",
+                "%zu handlers", host.KeyHandlerCount());
+  checks.Expect(!host.Has("TimeOfDay") && !host.Has("FSSoundStatus"), "no GLOBAL.DLL variables");
+
+  struct cKeyCase {
+    uint32_t keyEvent, parameter;
+    double soundOn, muted;
+  };
+  const cKeyCase keys[] = {{kKeyEventSoundOff, 0, 0, 1}, {kKeyEventSoundOn, 0, 1, 0}, {kKeyEventSoundToggle, 0, 0, 1},
+                           {kKeyEventSoundSet, 1, 1, 0}};
+  for (const cKeyCase& k : keys) {
+    host.SendKeyEvent(k.keyEvent, k.parameter);
+    host.Update();
+    char name[64];
+    std::snprintf(name, sizeof name, "key event %u %u gates the sound", k.keyEvent, k.parameter);
+    checks.Expect(host.Get("FSSoundIsOn") == k.soundOn && host.Get("SoundIsMuted") == k.muted, name,
+                  "FSSoundIsOn %g SoundIsMuted %g", host.Get("FSSoundIsOn"), host.Get("SoundIsMuted"));
+  }
+  // Host variable 604 stands still while paused; its value reaches the module through the record.
+  host.SetPaused(true);
+  host.Update();
+  host.Update();
+  double pausedMuted = host.Get("SoundIsMuted");
+  checks.Expect(host.Get("FSSimIsPaused") == 1.0 && pausedMuted == 1.0, "a still variable 604 pauses and mutes",
+                "FSSimIsPaused %g SoundIsMuted %g", host.Get("FSSimIsPaused"), pausedMuted);
+  // FSSimIsPaused is published before the detector runs, so it follows one update later.
+  host.SetPaused(false);
+  host.Update();
+  host.Update();
+  checks.Expect(host.Get("FSSimIsPaused") == 0.0 && host.Get("SoundIsMuted") == 0.0,
+                "a moving variable 604 resumes and unmutes", "FSSimIsPaused %g SoundIsMuted %g",
+                host.Get("FSSimIsPaused"), host.Get("SoundIsMuted"));
+  // Values that differ in the low half of the double only: a module that reads the value
+  // anywhere but where the host writes it sees a still variable.
+  host.SetPaused(true);
+  bool moving = true;
+  for (int i = 1; i <= 4; ++i) {
+    host.SetPauseProbeValue(1.0 + std::ldexp(static_cast<double>(i), -40));
+    host.Update();
+    moving = moving && host.Get("SoundIsMuted") == 0.0;
+  }
+  checks.Expect(moving && host.Get("FSSimIsPaused") == 0.0, "a variable 604 moving in its last bits runs on",
+                "FSSimIsPaused %g SoundIsMuted %g", host.Get("FSSimIsPaused"), host.Get("SoundIsMuted"));
+  host.Stop();
+  checks.Expect(host.KeyHandlerCount() == 0, "deinit removes the key handler", "%zu handlers", host.KeyHandlerCount());
+}
+
+// A host of the other bitness: the loader refuses the file (ERROR_BAD_EXE_FORMAT), the host says
+// so and goes on; nothing of the module stays loaded.
+int CheckRefused(const std::string& modulePath) {
+  cChecks checks;
+  std::string error;
+  {
+    cSubstHost host;
+    checks.Expect(!host.Load(modulePath), "the module of the other bitness does not load");
+    error = host.LastError();
+  }
+  checks.Expect(error.find("error 193") != std::string::npos, "the loader refuses it as a bad image (193)", "%s",
+                error.c_str());
+  checks.Expect(wine_probe::LoadedModule(modulePath) == nullptr, "nothing of it stays loaded");
+  return checks.Finish();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -290,6 +372,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string modulePath = argv[1];
+  if (argc == 3 && std::strcmp(argv[2], "--expect-refused") == 0) return CheckRefused(modulePath);
   cExpectedVersion want;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--expect-version") == 0 && i + 3 < argc) {
@@ -314,5 +397,6 @@ int main(int argc, char** argv) {
     RunCase(checks, modulePath, c, want, first);
     first = false;
   }
+  if (want.major < 9) CheckStateSourcesBelow9(checks, modulePath);
   return checks.Finish();
 }

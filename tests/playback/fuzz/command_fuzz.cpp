@@ -36,7 +36,7 @@ std::string waveCache;
 const double kValues[] = {0,    1,    2,     3,      4,     5,      6,     7,     8,   9,     10,  11,  12, 13, -1,
                           -2.5, 0.5,  2.9,   100,    -600,  -10000, 10000, 44100, 1e10, -1e10, 150, -5, 99, 1e300,
                           std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()};
-constexpr uint32_t kKeys[] = {kKeySoundToggle, kKeySoundSet, kKeySoundOn, kKeySoundOff};
+constexpr uint32_t kKeys[] = {kKeyEventSoundToggle, kKeyEventSoundSet, kKeyEventSoundOn, kKeyEventSoundOff};
 const int32_t kFaultCodes[] = {static_cast<int32_t>(0x88780096u) /* DSERR_BUFFERLOST */,
                                static_cast<int32_t>(0x80004005u) /* E_FAIL */,
                                static_cast<int32_t>(0x80070057u) /* DSERR_INVALIDPARAM */,

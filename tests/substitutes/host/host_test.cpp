@@ -84,10 +84,13 @@ TEST_P(SubstHostParameter, IsSetInTheGaugeHeaderBeforeTheFirstService) {
   host.CreateGauge(GetParam().parameter);
   ASSERT_FALSE(ProbeEvents(host).empty());
   EXPECT_EQ(ProbeEvents(host).front(), std::string("service 0 ") + GetParam().seen);
+  // A copy: the host's records are packed to 4 bytes, so on x64 a reference to the field would be
+  // misaligned.
+  const char* parameter = host.Gauge()->parameterString;
   if (GetParam().parameter == nullptr) {
-    EXPECT_EQ(host.Gauge()->parameterString, nullptr);
+    EXPECT_EQ(parameter, nullptr);
   } else {
-    EXPECT_STREQ(host.Gauge()->parameterString, GetParam().parameter);
+    EXPECT_STREQ(parameter, GetParam().parameter);
   }
 }
 
@@ -109,7 +112,8 @@ TEST(SubstHostModule, LoadsWritesTheTableAndReloads) {
     EXPECT_FALSE(host.Load(kProbe));
     auto* imports = static_cast<cModuleImportTable*>(host.ModuleSymbol("ImportTable"));
     ASSERT_NE(imports, nullptr);
-    EXPECT_EQ(imports->entries[0].table, &host.Table());
+    const cHostFunctionTable* table = imports->entries[0].table;  // a copy of the packed field
+    EXPECT_EQ(table, &host.Table());
     EXPECT_EQ(host.Linkage()->identification, 0x13u);
     ProbeEvents(host).clear();
     host.Init();

@@ -23,7 +23,7 @@ void KZO_STDCALL ProbeInit() noexcept {
 }
 void KZO_STDCALL ProbeDeinit() noexcept { events.push_back("deinit"); }
 
-void KZO_STDCALL ProbeCallback(cGaugeHeader* gauge, int32_t service, uint32_t) noexcept {
+void KZO_STDCALL ProbeCallback(cGaugeHeader* gauge, int32_t service, uintptr_t) noexcept {
   events.push_back("service " + std::to_string(service) + " " + ParameterOf(gauge));
 }
 
@@ -33,7 +33,7 @@ uint32_t KZO_STDCALL RoutineQuery() noexcept {
   events.push_back("query");
   return Host()->HostElementsQuery(Root());
 }
-uint32_t KZO_STDCALL RoutineInstall(uint32_t arg) noexcept {
+uint32_t KZO_STDCALL RoutineInstall(uintptr_t arg) noexcept {
   events.push_back("install " + std::to_string(arg));
   return Host()->HostElementsInstall(Root(), arg);
 }
@@ -45,7 +45,7 @@ uint32_t KZO_STDCALL RoutineUpdate() noexcept {
   events.push_back("update");
   return Host()->HostElementsUpdate(Root());
 }
-uint32_t KZO_STDCALL RoutineGenerate(uint32_t arg) noexcept {
+uint32_t KZO_STDCALL RoutineGenerate(uintptr_t arg) noexcept {
   events.push_back("generate " + std::to_string(arg));
   return Host()->HostElementsGenerate(Root(), arg);
 }

@@ -85,12 +85,14 @@ struct cHostCalls {
   uint32_t removeKeyHandlers = 0;
   uint32_t elements[ElementOpCount] = {};
   cRootElement* lastElement = nullptr;  // the element of the last element operation
-  uint32_t lastElementArgument = 0;     // the word of the last install or generate
+  uintptr_t lastElementArgument = 0;    // the word of the last install or generate
   std::map<std::string, cNameCalls> byName;
 };
 
-// The argument the host passes to the install and generate routines.
-inline constexpr uint32_t kElementArgument = 0x5A17;
+// The argument the host passes to the install and generate routines: pointer-sized, so on x64
+// its high half shows a module that cuts it to 32 bits.
+inline constexpr uintptr_t kElementArgument =
+    sizeof(uintptr_t) == 8 ? static_cast<uintptr_t>(0x7A5E00005A17ull) : static_cast<uintptr_t>(0x5A17);
 
 // One substitute host per process at a time: the host function table's entries reach the newest
 // one made as the current host. Making the host resets the substitute system (clock, timers, windows, image) and
@@ -129,7 +131,7 @@ class cSubstHost {
   void Generate();       // 8, generate routine, 9 (not part of the usual sequence)
   void DestroyGauge();   // 15, 12, kill routine, 13
   // One service code to the gauge callback, as the host sends it (extra word 0).
-  void SendService(int32_t service, uint32_t extra = 0);
+  void SendService(int32_t service, uintptr_t extra = 0);
 
   // Load, Init, CreateGauge and ConnectWindow; false when the load fails.
   bool Start(const std::string& path, const char* parameter);
@@ -190,7 +192,7 @@ class cSubstHost {
   int32_t OnReadVariable(cHostVariableRecord* record);
   int32_t OnAddKeyHandler(HostKeyHandler handler, uintptr_t userData);
   int32_t OnRemoveKeyHandler(HostKeyHandler handler, uintptr_t userData);
-  uint32_t OnElement(eElementOp op, cRootElement* element, uint32_t argument);
+  uint32_t OnElement(eElementOp op, cRootElement* element, uintptr_t argument);
   void OnMessageBox(const char* text, const char* caption, int icon);
 
  private:
