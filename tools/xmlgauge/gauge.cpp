@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <unordered_map>
 
@@ -213,6 +214,7 @@ struct cGaugeDoc {
   bool newSchema = false;
   size_t totalOps = 0;
   bool tooManyOps = false;
+  std::set<std::string> noted;  // C: and R: names noted once for the gauge
 
   // Compiles a script's text, macros expanded; null when blank or when it fails (reported).
   std::unique_ptr<cScript> Script(const cXmlNode& node, std::vector<cDiagnostic>& diagnostics) {
@@ -221,7 +223,7 @@ struct cGaugeDoc {
     cText expanded;
     if (!expander.Expand(TextOf(node), nullptr, 0, expanded)) return nullptr;
     if (tooManyOps) return nullptr;
-    std::unique_ptr<cScript> script = CompileMapped(expanded.text, expanded.marks, path, diagnostics);
+    std::unique_ptr<cScript> script = CompileMapped(expanded.text, expanded.marks, path, diagnostics, &noted);
     if (!script) return nullptr;
     totalOps += script->OpCount();
     if (totalOps > cXmlGauge::kMaxGaugeOps) {
@@ -277,6 +279,7 @@ struct cGaugeDoc {
   // The scripts of an element and of the elements inside it, in document order.
   void Element(const cXmlNode& node, std::vector<cDiagnostic>& diagnostics) {
     for (const auto& c : node.children) {
+      if (SameName(c->name, "Comment")) continue;  // prose, never a script
       const bool script = SameName(c->name, "Value") || SameName(c->name, "Visible") ||
                           SameName(c->name, "Visibility") ||
                           (SameName(c->name, "Script") && SameName(node.name, "Expression"));
@@ -340,7 +343,10 @@ struct cGaugeDoc {
         click.script = Script(*c, diagnostics);
       } else {
         if (const cXmlNode* kind = Child(*c, "ClickType")) click.leftSingle = IsLeftSingle(kind->text);
-        if (const cXmlNode* code = Child(*c, "CallbackCode")) click.script = Script(*code, diagnostics);
+        // The newer schema's click runs its <CallbackCode>, or a <Script> where it has none.
+        const cXmlNode* code = Child(*c, "CallbackCode");
+        if (code == nullptr) code = Child(*c, "Script");
+        if (code != nullptr) click.script = Script(*code, diagnostics);
       }
       if (!click.event.empty()) {
         cVarRef ref;

@@ -179,11 +179,12 @@ struct cMachine {
           break;
         }
         case eOp::ReadNone:
-          if (!state.mouseEvent.empty() && CompareText(strings[op->arg], "event", true) == 0)
+          if (op->kind == 'M' && !state.mouseEvent.empty() && CompareText(strings[op->arg], "event", true) == 0)
             PushText(state.mouseEvent);
           else
             PushNumber(0);
           break;
+        case eOp::ReadEmptyText: PushText(std::string()); break;
         case eOp::Write: host.Write(op->kind, strings[op->arg], strings[op->unit], PopNumber(), Pos()); break;
         case eOp::WriteG: state.gVars[strings[op->arg]] = PopNumber(); break;
         case eOp::WriteNone: Pop(); break;
@@ -203,15 +204,13 @@ struct cMachine {
           size_t target = static_cast<size_t>(op->arg);
           if (op->code == eOp::GotoPopped) {
             const double label = PopNumber();
-            auto it = std::find_if(script.labels_.begin(), script.labels_.end(),
-                                   [&](const auto& l) { return static_cast<double>(l.first) == label; });
-            if (it == script.labels_.end()) {
+            const bool whole = label >= 0 && label < 1e7 && label == std::floor(label);
+            if (!whole || !LabelTarget(script.labels_, static_cast<long>(label), pc, target)) {
               WarnOnce(kWarnedLabel, "g to label " + Text(cValue{label, {}, false}) +
                                          " that the script does not define; the evaluation stopped");
               stopped = true;
               break;
             }
-            target = it->second;
           }
           if (++jumps > state.jumpBudget) {
             WarnOnce(kWarnedJumps, "jump budget of " + std::to_string(state.jumpBudget) +

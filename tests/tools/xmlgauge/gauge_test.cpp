@@ -150,6 +150,36 @@ TEST(XmlGaugeFile, NewerSchemaRunsItsScriptsAndMouseAreas) {
   EXPECT_TRUE(diagnostics.empty()) << Texts(diagnostics);
 }
 
+// Comments are prose in both schemas; the newer schema's click may hold a <Script>.
+TEST(XmlGaugeFile, CommentsNeverRunAndMouseClickScriptsDo) {
+  const char* const texts[] = {
+      "<Gauge Name=\"c\">\n"
+      "  <Comment><Value>0 (&gt;L:counter, number)</Value></Comment>\n"
+      "  <Element><Comment><Value>This sets the counter, frob it</Value></Comment>\n"
+      "    <Value>(L:counter) ++ (&gt;L:counter)</Value></Element>\n"
+      "  <Mouse><Area><Click>1 (&gt;L:clicked)</Click></Area></Mouse>\n"
+      "</Gauge>\n",
+      "<SimBase.Document Type=\"AceXML\"><SimGauge.Gauge id=\"c\">\n"
+      "  <Comment><Value>0 (&gt;L:counter, number)</Value></Comment>\n"
+      "  <Element><Comment><Value>This sets the counter, frob it</Value></Comment>\n"
+      "    <Select><Value>(L:counter) ++ (&gt;L:counter)</Value></Select></Element>\n"
+      "  <MouseArea><MouseClick><Script>1 (&gt;L:clicked)</Script></MouseClick></MouseArea>\n"
+      "</SimGauge.Gauge></SimBase.Document>\n",
+  };
+  for (const char* text : texts) {
+    std::vector<cDiagnostic> diagnostics;
+    auto gauge = Load(text, diagnostics);
+    ASSERT_TRUE(gauge) << Texts(diagnostics);
+    EXPECT_TRUE(diagnostics.empty()) << text << Texts(diagnostics);
+    cTestHost host;
+    for (int i = 0; i < 3; ++i) gauge->Update(host, diagnostics);
+    EXPECT_EQ(host.vars["L:counter"], 3) << text;
+    ASSERT_EQ(gauge->Areas().size(), 1u) << text;
+    EXPECT_TRUE(gauge->Click("0", host, diagnostics));
+    EXPECT_EQ(host.vars["L:clicked"], 1) << text;
+  }
+}
+
 TEST(XmlGaugeFile, ReferencesListEveryVariableOfEveryScript) {
   std::vector<cDiagnostic> diagnostics;
   auto gauge = Load(kOldSchema, diagnostics);
@@ -184,7 +214,7 @@ TEST(XmlGaugeFile, ScriptErrorsAreReportedOnceWithTheirPlaceAndTheRestRuns) {
   ASSERT_TRUE(gauge);
   const std::string expected =
       "panel/sound.xml:5:8: error: if{ without its closing '}'\n"
-      "panel/sound.xml:6:21: error: unknown variable kind 'Q:' in '(Q:x)' (known: L A E G K P)\n"
+      "panel/sound.xml:6:21: error: unknown variable kind 'Q:' in '(Q:x)' (known: L A E G K P C R)\n"
       "panel/sound.xml:2:23: error: unknown operator 'frob'\n"
       "panel/sound.xml:8:19: error: unknown macro @nothing (no <Macro Name=\"nothing\"> in this gauge)\n"
       "panel/sound.xml:11:24: error: unknown operator 'bad'\n";
