@@ -19,6 +19,9 @@ constexpr uint32_t kStreakUpdates = 36;
 constexpr uint32_t kRetriggerTimes = 10;
 // Distinct names the lint keeps of each kind: a gauge that makes up names in a loop stays bounded.
 constexpr size_t kMaxNames = 20000;
+// Key events handed to the gauges' key handlers at one time: handlers that send events on to
+// each other are bounded, the rest waits for the next update.
+constexpr size_t kMaxKeysAtOnce = 1000;
 
 std::string Where(const xmlgauge::cSourcePos& pos) {
   return pos.file + ":" + std::to_string(pos.line);
@@ -122,6 +125,27 @@ void AddUnwrittenReads(const std::vector<cGaugeRun>& gauges, std::set<std::strin
   }
 }
 
+// One line per gauge of what of it the bench does not run, when anything.
+void AddNotRun(const std::vector<cGaugeRun>& gauges, std::vector<cFinding>& out) {
+  for (const cGaugeRun& g : gauges) {
+    const xmlgauge::cXmlGauge::cNotRun& n = g.gauge->NotRun();
+    std::string parts;
+    auto part = [&](size_t count, const char* one, const char* many) {
+      if (count == 0) return;
+      parts += (parts.empty() ? "" : ", ") + std::to_string(count) + " " + (count == 1 ? one : many);
+    };
+    part(n.failed, "script that does not compile", "scripts that do not compile");
+    part(n.keyboardKeys, "keyboard key handler (<On Key>)", "keyboard key handlers (<On Key>)");
+    part(n.otherClicks, "click of another kind than a left single click",
+         "clicks of other kinds than a left single click");
+    part(n.customNames, "C: or R: variable (read as 0 or an empty text)", "C: or R: variables (read as 0 or an empty text)");
+    if (parts.empty()) continue;
+    const std::string where = n.first.line > 0 ? Where(n.first) : g.gauge->Path();
+    out.push_back({where, "the bench runs " + std::to_string(n.scripts) + " scripts of the gauge " + g.gauge->Name() +
+                              " and not: " + parts});
+  }
+}
+
 }  // namespace
 
 struct cXmlGauges::cState {
@@ -138,6 +162,22 @@ struct cXmlGauges::cState {
   std::set<std::string> simRead;                             // A: names the gauges read, lowered
   std::map<std::string, cScenarioName> scenarioNames;        // first write of each
   std::vector<cFinding> runFindings;
+  // Key events for the gauges' <Keys> handlers: the host's log read up to keyCursor, and events
+  // still to hand over (name, from where).
+  size_t keyCursor = 0;
+  std::vector<std::string> pendingKeys;
+  bool anyKeyHandlers = false;
+
+  // Takes the key events the host logged since the last look (the scenario's, the module's).
+  void ReadKeyLog(const subst_host::cSubstHost& host) {
+    const auto& log = host.KeyEvents();
+    if (keyCursor > log.size()) keyCursor = 0;  // the records were cleared
+    for (; keyCursor < log.size(); ++keyCursor) {
+      const std::string name = KeyEventName(log[keyCursor].keyEvent);
+      if (anyKeyHandlers && pendingKeys.size() < kMaxKeysAtOnce * 4)
+        pendingKeys.push_back(name.empty() ? std::to_string(log[keyCursor].keyEvent) : name);
+    }
+  }
   // The module's names and its slots by command variable, from the configuration (fixed once
   // the run has started).
   const cConfigView* view = nullptr;
@@ -215,6 +255,10 @@ class cBenchScriptHost final : public xmlgauge::cScriptHost {
   }
 
   void SendKey(const std::string& event, double parameter, const xmlgauge::cSourcePos& at) override {
+    // Events the host logged before this one keep their order; this one is handed to the gauges'
+    // key handlers by its name, known to the module or not.
+    state_.ReadKeyLog(*world_.host);
+    if (state_.anyKeyHandlers && state_.pendingKeys.size() < kMaxKeysAtOnce * 4) state_.pendingKeys.push_back(event);
     cXmlKey key;
     key.ms = world_.nowMs;
     key.gauge = state_.gauges[gauge_].gauge->Name();
@@ -231,6 +275,7 @@ class cBenchScriptHost final : public xmlgauge::cScriptHost {
                                                      "trace, not sent"});
     }
     state_.keys.push_back(key);
+    state_.keyCursor = world_.host->KeyEvents().size();
   }
 
  private:
@@ -321,11 +366,37 @@ void cXmlGauges::Load(const std::vector<cXmlSource>& sources) {
   for (const cXmlSource& s : sources) {
     std::unique_ptr<xmlgauge::cXmlGauge> gauge = xmlgauge::cXmlGauge::Load(s.path, s.name, found);
     state_->TakeDiagnostics(found);
-    if (gauge != nullptr) state_->gauges.push_back({std::move(gauge), 0.0, 0});
+    if (gauge != nullptr) {
+      state_->anyKeyHandlers = state_->anyKeyHandlers || gauge->HasKeyHandlers();
+      state_->gauges.push_back({std::move(gauge), 0.0, 0});
+    }
   }
 }
 
 size_t cXmlGauges::Count() const { return state_->gauges.size(); }
+
+void cXmlGauges::RunKeyHandlers(cXmlWorld& world) {
+  cState& st = *state_;
+  if (!st.anyKeyHandlers) return;
+  st.ReadKeyLog(*world.host);
+  if (st.pendingKeys.empty()) return;
+  std::vector<std::string> events;
+  events.swap(st.pendingKeys);
+  if (events.size() > kMaxKeysAtOnce) {
+    st.Say(st.runFindings, {"", "more than " + std::to_string(kMaxKeysAtOnce) +
+                                    " key events at once for the XML gauges' key handlers (handlers sending events to "
+                                    "each other?): the rest are dropped"});
+    events.resize(kMaxKeysAtOnce);
+  }
+  std::vector<xmlgauge::cDiagnostic> found;
+  for (const std::string& event : events) {
+    for (size_t i = 0; i < st.gauges.size(); ++i) {
+      cBenchScriptHost host(st, world, i, false);
+      st.gauges[i].gauge->KeyEvent(event, host, found);
+      st.TakeDiagnostics(found);
+    }
+  }
+}
 
 std::vector<std::string> cXmlGauges::Names() const {
   std::vector<std::string> names;
@@ -334,6 +405,9 @@ std::vector<std::string> cXmlGauges::Names() const {
 }
 
 void cXmlGauges::Update(cXmlWorld& world) {
+  // Key events since the last update first: the simulator hands them to the gauges as they come,
+  // between frames.
+  RunKeyHandlers(world);
   std::vector<xmlgauge::cDiagnostic> found;
   const double now = static_cast<double>(world.nowMs);
   for (size_t i = 0; i < state_->gauges.size(); ++i) {
@@ -361,6 +435,7 @@ bool cXmlGauges::Click(cXmlWorld& world, const std::string& gauge, const std::st
     cBenchScriptHost host(*state_, world, i, false);
     const bool clicked = g.gauge->Click(area, host, found);
     state_->TakeDiagnostics(found);
+    RunKeyHandlers(world);  // the click's events reach the key handlers at once
     if (!clicked) {
       std::string areas;
       for (const xmlgauge::cMouseArea& a : g.gauge->Areas()) {
@@ -382,6 +457,7 @@ const std::vector<cXmlKey>& cXmlGauges::Keys() const { return state_->keys; }
 std::vector<cFinding> cXmlGauges::StaticLint(const cConfigView& view, const subst_host::cSubstHost& host) const {
   std::vector<cFinding> out = state_->diagnostics;
   if (state_->gauges.empty()) return out;
+  AddNotRun(state_->gauges, out);
   const std::set<std::string> moduleNames = ModuleNames(view);
   const std::set<std::string> known = ModuleKnown(view, host);
   std::map<std::string, xmlgauge::cSourcePos> written;
@@ -449,6 +525,7 @@ std::vector<cFinding> cXmlGauges::RunLint(const cConfigView& view, const subst_h
     }
   }
   if (state_->gauges.empty()) return out;
+  AddNotRun(state_->gauges, out);
   std::set<std::string> scenarioWritten;
   for (const auto& [name, s] : state_->scenarioNames) scenarioWritten.insert(name);
   AddUnwrittenReads(state_->gauges, scenarioWritten, known, out);

@@ -60,6 +60,10 @@ class cXmlGauges {
 
   // One bench update at world.nowMs: each gauge whose period has come runs its update.
   void Update(cXmlWorld& world);
+  // Hands the key events that happened since the last call (the host's log: the scenario's and
+  // the module's; and those the gauges sent) to the gauges' <Keys> handlers. Update and Click
+  // call it first and last.
+  void RunKeyHandlers(cXmlWorld& world);
   // Runs a mouse area's script; false with problem when there is no such gauge or area.
   bool Click(cXmlWorld& world, const std::string& gauge, const std::string& area, std::string& problem);
 

@@ -88,6 +88,7 @@ TEST(XmlGaugeFile, OlderSchemaWithMacrosRunsUpdateAndElementScripts) {
   EXPECT_EQ(gauge->UpdateFrequency(), 6);
   cTestHost host;
   host.vars["A:GENERAL ENG RPM:1"] = 2400;
+  host.vars["L:panel_on"] = 1;  // the element is shown, so its scripts run
   gauge->Update(host, diagnostics);
   gauge->Update(host, diagnostics);
   EXPECT_EQ(host.vars["L:eng_loop"], 12);
@@ -104,6 +105,14 @@ TEST(XmlGaugeFile, OlderSchemaWithMacrosRunsUpdateAndElementScripts) {
   // A macro's text carries its own position: the write of @set sits in the macro, the rpm read too.
   EXPECT_EQ(host.writes[0].at.line, 4);
   EXPECT_EQ(host.writes[0].at.column, 24);
+  // Hidden, the element runs neither its own scripts nor those of the elements inside it.
+  host.vars["L:panel_on"] = 0;
+  host.vars["L:eng_pitch"] = -1;
+  host.vars["L:nested"] = -1;
+  gauge->Update(host, diagnostics);
+  EXPECT_EQ(host.vars["L:ticks"], 4);
+  EXPECT_EQ(host.vars["L:eng_pitch"], -1);
+  EXPECT_EQ(host.vars["L:nested"], -1);
   EXPECT_TRUE(diagnostics.empty()) << Texts(diagnostics);
 }
 
@@ -178,6 +187,72 @@ TEST(XmlGaugeFile, CommentsNeverRunAndMouseClickScriptsDo) {
     EXPECT_TRUE(gauge->Click("0", host, diagnostics));
     EXPECT_EQ(host.vars["L:clicked"], 1) << text;
   }
+}
+
+TEST(XmlGaugeFile, KeyHandlersRunOnTheirEventWhileTheirConditionHolds) {
+  const char* const texts[] = {
+      "<Gauge Name=\"k\">\n"
+      "  <Keys>\n"
+      "    <On Event=\"TOGGLE_MASTER_BATTERY\">(L:battery_clicks) ++ (&gt;L:battery_clicks)</On>\n"
+      "    <On Event=\"sound_toggle\"><Visible>(L:armed, bool)</Visible>1 (&gt;L:heard, number)</On>\n"
+      "    <On Key=\"Alphanumeric\">(M:Key) (&gt;L:typed)</On>\n"
+      "  </Keys>\n"
+      "</Gauge>\n",
+      "<SimBase.Document Type=\"AceXML\"><SimGauge.Gauge id=\"k\">\n"
+      "  <Keys>\n"
+      "    <On Event=\"TOGGLE_MASTER_BATTERY\">(L:battery_clicks) ++ (&gt;L:battery_clicks)</On>\n"
+      "    <On Event=\"sound_toggle\"><Visible>(L:armed, bool)</Visible>1 (&gt;L:heard, number)</On>\n"
+      "    <On Key=\"Alphanumeric\">(M:Key) (&gt;L:typed)</On>\n"
+      "  </Keys>\n"
+      "</SimGauge.Gauge></SimBase.Document>\n",
+  };
+  for (const char* text : texts) {
+    std::vector<cDiagnostic> diagnostics;
+    auto gauge = Load(text, diagnostics);
+    ASSERT_TRUE(gauge) << Texts(diagnostics);
+    EXPECT_TRUE(diagnostics.empty()) << Texts(diagnostics);
+    EXPECT_TRUE(gauge->HasKeyHandlers());
+    cTestHost host;
+    EXPECT_TRUE(gauge->KeyEvent("toggle_master_battery", host, diagnostics));
+    EXPECT_TRUE(gauge->KeyEvent("TOGGLE_MASTER_BATTERY", host, diagnostics));
+    EXPECT_FALSE(gauge->KeyEvent("GEAR_TOGGLE", host, diagnostics));
+    EXPECT_EQ(host.vars["L:battery_clicks"], 2);
+    EXPECT_TRUE(gauge->KeyEvent("SOUND_TOGGLE", host, diagnostics));
+    EXPECT_EQ(host.vars.count("L:heard"), 0u);  // not armed
+    host.vars["L:armed"] = 1;
+    EXPECT_TRUE(gauge->KeyEvent("SOUND_TOGGLE", host, diagnostics));
+    EXPECT_EQ(host.vars["L:heard"], 1);
+    gauge->Update(host, diagnostics);  // handlers do not run on an update
+    EXPECT_EQ(host.vars["L:battery_clicks"], 2);
+    EXPECT_EQ(gauge->NotRun().keyboardKeys, 1u);
+    EXPECT_EQ(gauge->NotRun().first.line, 5);
+    EXPECT_TRUE(diagnostics.empty()) << Texts(diagnostics);
+  }
+}
+
+TEST(XmlGaugeFile, TextScriptsRunAtEveryUpdateInDocumentOrder) {
+  const char text[] =
+      "<Gauge Name=\"t\">\n"
+      "  <Element><GaugeText><String>%((L:n) ++ d (&gt;L:n))%!d! ft %{if}(On)%{else}(Off)%{end}</String></GaugeText></Element>\n"
+      "  <Element><GaugeText><String>%( (L:n) 'x' scat (&gt;L:after_text) (L:n) 10 * (&gt;L:tens) )%!s!\n"
+      "     %('a)b' slen (&gt;L:quoted))% %(frob)%</String></GaugeText></Element>\n"
+      "  <Element><Select><Value>(L:tens) (&gt;L:value_after)</Value></Select></Element>\n"
+      "</Gauge>\n";
+  std::vector<cDiagnostic> diagnostics;
+  auto gauge = Load(text, diagnostics);
+  ASSERT_TRUE(gauge);
+  EXPECT_EQ(Texts(diagnostics), "panel/sound.xml:4:38: error: unknown operator 'frob'\n");
+  diagnostics.clear();
+  cTestHost host;
+  gauge->Update(host, diagnostics);
+  gauge->Update(host, diagnostics);
+  EXPECT_EQ(host.vars["L:n"], 2);
+  EXPECT_EQ(host.vars["L:tens"], 20);
+  EXPECT_EQ(host.vars["L:value_after"], 20);
+  EXPECT_EQ(host.vars["L:quoted"], 3);
+  EXPECT_EQ(gauge->NotRun().failed, 1u);
+  EXPECT_EQ(gauge->NotRun().scripts, 4u);
+  EXPECT_TRUE(diagnostics.empty()) << Texts(diagnostics);
 }
 
 TEST(XmlGaugeFile, ReferencesListEveryVariableOfEveryScript) {
