@@ -104,3 +104,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<cCorpusCase>& info) { return std::string(info.param.construct); });
 
 }  // namespace
+
+namespace {
+
+// A gauge that makes up 20000 names: the lint stays quick and still names the close ones.
+TEST(CorpusBounds, TheLintOfManyNamesStaysBounded) {
+  const fs::path dir = WorkFolder();
+  std::string script;
+  for (int i = 0; i < 20000; ++i) script += "1 (&gt;L:made_up_" + std::to_string(i * 7919 % 100003) + ") ";
+  script += "(L:made_up_7919x) (L:example_startr, number) +";
+  std::ofstream(dir / "many.xml") << "<Gauge Name=\"many\"><Update>" << script << "</Update></Gauge>\n";
+  const cResult r = Bench({"check", "--sim-root", KZO_EXAMPLE_SIM, "--param",
+                           ".\\SimObjects\\Airplanes\\KZO Example\\panel\\kzo_sound.ini", "--xml", (dir / "many.xml").string()});
+  EXPECT_NE(r.output.find("L:made_up_0 is written but"), std::string::npos) << r.output.substr(0, 2000);
+  EXPECT_NE(r.output.find("L:made_up_7919x is read but nothing writes it, so it stays 0; did you mean made_up_7919?"),
+            std::string::npos);
+}
+
+}  // namespace

@@ -2,7 +2,9 @@
 // variables, the simulator variables and the key events, their update schedule, and the lint.
 #include "xml_gauges.h"
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "scenario.h"
@@ -22,6 +24,9 @@ constexpr size_t kMaxNames = 20000;
 // Key events handed to the gauges' key handlers at one time: handlers that send events on to
 // each other are bounded, the rest waits for the next update.
 constexpr size_t kMaxKeysAtOnce = 1000;
+// Wall time of one update of all the gauges past which the lint says they are too slow: several
+// frames of the simulator, so a loaded machine does not make a normal gauge look slow.
+constexpr uint64_t kSlowUpdateNs = 250000000;
 
 std::string Where(const xmlgauge::cSourcePos& pos) {
   return pos.file + ":" + std::to_string(pos.line);
@@ -114,10 +119,12 @@ void AddUnwrittenReads(const std::vector<cGaugeRun>& gauges, std::set<std::strin
     }
   }
   std::set<std::string> said;
+  const cNameIndex index(written);
   for (const cGaugeRun& g : gauges) {
     for (const xmlgauge::cVarRef& r : g.gauge->References()) {
       if (r.kind != 'L' || r.write || written.count(r.name) != 0 || known.count(r.name) != 0) continue;
-      const std::string closest = ClosestName(r.name, written);
+      if (said.count(r.name) != 0) continue;
+      const std::string closest = index.Closest(r.name);
       if (closest.empty() || !said.insert(r.name).second) continue;
       out.push_back({Where(r.pos), "L:" + r.name + " is read but nothing writes it, so it stays 0; did you mean " +
                                        closest + "?"});
@@ -164,6 +171,9 @@ struct cXmlGauges::cState {
   std::vector<cFinding> runFindings;
   // Key events for the gauges' <Keys> handlers: the host's log read up to keyCursor, and events
   // still to hand over (name, from where).
+  // The longest update of all the gauges together, in wall time, and the host time it ran at.
+  uint64_t longestUpdateNs = 0;
+  uint64_t longestUpdateAtMs = 0;
   size_t keyCursor = 0;
   std::vector<std::string> pendingKeys;
   bool anyKeyHandlers = false;
@@ -407,6 +417,7 @@ std::vector<std::string> cXmlGauges::Names() const {
 void cXmlGauges::Update(cXmlWorld& world) {
   // Key events since the last update first: the simulator hands them to the gauges as they come,
   // between frames.
+  const auto start = std::chrono::steady_clock::now();
   RunKeyHandlers(world);
   std::vector<xmlgauge::cDiagnostic> found;
   const double now = static_cast<double>(world.nowMs);
@@ -423,7 +434,15 @@ void cXmlGauges::Update(cXmlWorld& world) {
     g.gauge->Update(host, found);
     state_->TakeDiagnostics(found);
   }
+  const auto ns = static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
+  if (ns > state_->longestUpdateNs) {
+    state_->longestUpdateNs = ns;
+    state_->longestUpdateAtMs = world.nowMs;
+  }
 }
+
+uint64_t cXmlGauges::LongestUpdateNs() const { return state_->longestUpdateNs; }
 
 bool cXmlGauges::Click(cXmlWorld& world, const std::string& gauge, const std::string& area, std::string& problem) {
   std::string names;
@@ -478,9 +497,10 @@ std::vector<cFinding> cXmlGauges::StaticLint(const cConfigView& view, const subs
   }
   std::set<std::string> candidates = known;
   candidates.insert(read.begin(), read.end());
+  const cNameIndex index(candidates);
   for (const auto& [name, pos] : written) {
     if (read.count(name) != 0 || known.count(name) != 0) continue;
-    const std::string closest = ClosestName(name, candidates);
+    const std::string closest = index.Closest(name);
     out.push_back({Where(pos), "L:" + name + " is written but neither a sound slot nor the module nor any XML gauge reads it" +
                                    (closest.empty() ? std::string() : "; did you mean " + closest + "?")});
   }
@@ -503,6 +523,15 @@ void cXmlGauges::NoteFinding(cFinding finding) { state_->Say(state_->runFindings
 std::vector<cFinding> cXmlGauges::RunLint(const cConfigView& view, const subst_host::cSubstHost& host) const {
   std::vector<cFinding> out = state_->diagnostics;
   out.insert(out.end(), state_->runFindings.begin(), state_->runFindings.end());
+  if (state_->longestUpdateNs > kSlowUpdateNs) {
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "the XML gauges took %.3f s of wall time in one update (at %.3f s of host time), where the simulator "
+                  "gives a frame %.3f s: a script loops too long (see the operation budget)",
+                  static_cast<double>(state_->longestUpdateNs) / 1e9, static_cast<double>(state_->longestUpdateAtMs) / 1e3,
+                  1.0 / 18.0);
+    out.push_back({"", text});
+  }
   const std::set<std::string> known = ModuleKnown(view, host);
   std::set<std::string> candidates = known;
   candidates.insert(state_->read.begin(), state_->read.end());
@@ -513,13 +542,15 @@ std::vector<cFinding> cXmlGauges::RunLint(const cConfigView& view, const subst_h
       if (r.kind == 'A' && !r.write) simCandidates.insert(r.name);
     }
   }
+  const cNameIndex index(candidates);
+  const cNameIndex simIndex(simCandidates);
   for (const auto& [name, s] : state_->scenarioNames) {
     if (s.kind == 'L' && known.count(name) == 0 && state_->read.count(name) == 0) {
-      const std::string closest = ClosestName(name, candidates);
+      const std::string closest = index.Closest(name);
       out.push_back({s.where, "the scenario sets L:" + name + " but neither the module nor any XML gauge reads it" +
                                   (closest.empty() ? std::string() : "; did you mean " + closest + "?")});
     } else if (s.kind == 'A' && !state_->gauges.empty() && state_->simRead.count(Lowered(name)) == 0) {
-      const std::string closest = ClosestName(name, simCandidates);
+      const std::string closest = simIndex.Closest(name);
       out.push_back({s.where, "the scenario sets the simulator variable \"" + name + "\" but no XML gauge reads it" +
                                   (closest.empty() ? std::string() : "; did you mean \"" + closest + "\"?")});
     }
@@ -531,7 +562,7 @@ std::vector<cFinding> cXmlGauges::RunLint(const cConfigView& view, const subst_h
   AddUnwrittenReads(state_->gauges, scenarioWritten, known, out);
   for (const auto& [name, pos] : state_->written) {
     if (state_->read.count(name) != 0 || known.count(name) != 0) continue;
-    const std::string closest = ClosestName(name, candidates);
+    const std::string closest = index.Closest(name);
     out.push_back({Where(pos), "L:" + name + " was written but neither a sound slot nor the module nor any XML gauge read it" +
                                    (closest.empty() ? std::string() : "; did you mean " + closest + "?")});
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -73,6 +74,8 @@ class cXmlGauges {
   // the gauge (in Names()). In the order of the log.
   const std::vector<std::pair<size_t, size_t>>& ChangeWriters() const;
   const std::vector<cXmlKey>& Keys() const;
+  // The longest update of all the gauges together so far, in wall time (key handlers included).
+  uint64_t LongestUpdateNs() const;
 
   // Names the scenario (or the shell) writes: kind 'L' (set) or 'A' (sim, ramp), with its
   // "file:line"; the run lint names those nothing reads.
@@ -93,5 +96,17 @@ class cXmlGauges {
 
 // The closest of the names to name (case ignored), "" when none is close.
 std::string ClosestName(const std::string& name, const std::set<std::string>& names);
+
+// The same for many names against one set: the names by length, searched nearest length first
+// within a bound of work for all the questions together (past it, no more suggestions).
+class cNameIndex {
+ public:
+  explicit cNameIndex(const std::set<std::string>& names);
+  std::string Closest(const std::string& name) const;
+
+ private:
+  std::map<size_t, std::vector<std::pair<std::string, std::string>>> byLength_;  // lowered, as given
+  mutable size_t work_ = 0;
+};
 
 }  // namespace bench

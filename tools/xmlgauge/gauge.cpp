@@ -78,6 +78,7 @@ class cExpander {
     // Copies in.text[run, end) with the position of its start and every mark inside it.
     auto flush = [&](size_t end) {
       if (end <= run) return;
+      Grow(end - run);
       cPosMark mark = walker.Advance(run);
       mark.offset = out.text.size();
       out.marks.push_back(mark);
@@ -101,7 +102,11 @@ class cExpander {
         size_t n = 0;
         while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j])) && n < 1000) n = n * 10 + (s[j++] - '0');
         flush(i);
-        if (n >= 1 && n <= parameters->size()) Append(out, (*parameters)[n - 1]);
+        if (n >= 1 && n <= parameters->size()) {
+          Grow((*parameters)[n - 1].text.size());
+          if (!over_) Append(out, (*parameters)[n - 1]);
+        }
+        if (over_) return TooLong(walker.At(i));
         run = i = j;
         continue;
       }
@@ -119,6 +124,7 @@ class cExpander {
       }
       flush(i);
       const cSourcePos call = walker.At(i);  // before the arguments move the walker on
+      if (over_) return TooLong(call);
       std::vector<cText> arguments;
       if (it->second.takesParameters && j < s.size() && s[j] == '(') {
         int level = 0;
@@ -128,7 +134,7 @@ class cExpander {
           if (s[k] == '(') ++level;
           if (s[k] == ')' && --level == 0) break;
           if (s[k] == ',' && level == 1) {
-            if (!Argument(in, walker, argStart, k, parameters, depth, arguments)) return false;
+            if (!Argument(in, walker, argStart, k, parameters, depth, arguments)) return over_ && TooLong(call, name);
             argStart = k + 1;
           }
         }
@@ -136,18 +142,16 @@ class cExpander {
           AddDiagnostic(diagnostics_, true, call, "the parameters of @" + name + " have no closing ')'");
           return false;
         }
-        if (!Argument(in, walker, argStart, k, parameters, depth, arguments)) return false;
+        if (!Argument(in, walker, argStart, k, parameters, depth, arguments)) return over_ && TooLong(call, name);
         j = k + 1;
       }
+      if (over_) return TooLong(call);
       if (!Expand(it->second.body, &arguments, depth + 1, out)) return false;
-      if (out.text.size() > kMaxExpandedScript) {
-        AddDiagnostic(diagnostics_, true, call, "macro @" + name + " makes the script longer than " +
-                                                            std::to_string(kMaxExpandedScript) + " characters");
-        return false;
-      }
+      if (over_) return TooLong(call, name);
       run = i = j;
     }
     flush(s.size());
+    if (over_) return TooLong(walker.At(s.size() > 0 ? s.size() - 1 : 0));
     return true;
   }
 
@@ -155,6 +159,25 @@ class cExpander {
   const std::unordered_map<std::string, cMacro>& macros_;
   const std::string& file_;
   std::vector<cDiagnostic>& diagnostics_;
+  // Characters the expansion wrote so far, arguments included: checked as the text grows, so
+  // macros that feed each other their arguments stop at the limit, not at the end of memory.
+  size_t produced_ = 0;
+  bool over_ = false;
+  bool said_ = false;
+
+  void Grow(size_t n) {
+    produced_ += n;
+    if (produced_ > kMaxExpandedScript) over_ = true;
+  }
+  bool TooLong(const cSourcePos& at, const std::string& macro = std::string()) {
+    if (!said_) {
+      said_ = true;
+      AddDiagnostic(diagnostics_, true, at, (macro.empty() ? std::string("macro expansion makes") : "macro @" + macro + " makes") +
+                                                " the script longer than " + std::to_string(kMaxExpandedScript) +
+                                                " characters");
+    }
+    return false;
+  }
 
   static void Append(cText& out, const cText& part) {
     for (cPosMark mark : part.marks) {
@@ -173,6 +196,7 @@ class cExpander {
     raw.marks.push_back(mark);
     cText expanded;
     if (!Expand(raw, parameters, depth + 1, expanded)) return false;
+    if (over_) return false;
     arguments.push_back(std::move(expanded));
     return true;
   }

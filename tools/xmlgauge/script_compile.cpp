@@ -289,6 +289,8 @@ struct cCompiler {
       if (c == '\'') {
         const size_t end = text.find('\'', i + 1);
         if (end == std::string::npos) return Fail(start, "unterminated string (no closing ')");
+        if (end - i - 1 > cEvalState::kMaxText)
+          return Fail(start, "text constant longer than " + std::to_string(cEvalState::kMaxText) + " characters");
         cOp op = Make(eOp::PushText, Intern(text.substr(i + 1, end - i - 1)));
         if (!Emit(start, op)) return false;
         i = end + 1;

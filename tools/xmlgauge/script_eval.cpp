@@ -119,6 +119,11 @@ struct cMachine {
     v.number = Finite(d);
   }
   void PushText(std::string s) {
+    if (s.size() > cEvalState::kMaxText) {
+      WarnOnce(kWarnedText, "text longer than " + std::to_string(cEvalState::kMaxText) +
+                                " characters: cut to that length (reported once per script)");
+      s.resize(cEvalState::kMaxText);
+    }
     cValue v;
     v.isText = true;
     v.text = std::move(s);
@@ -160,9 +165,15 @@ struct cMachine {
     const std::vector<cOp>& ops = script.ops_;
     const std::vector<std::string>& strings = script.strings_;
     uint32_t jumps = 0;
+    uint32_t steps = 0;
     size_t pc = 0;
     while (pc < ops.size() && !stopped) {
       op = &ops[pc];
+      if (++steps > state.opBudget) {
+        WarnOnce(kWarnedOps, "operation budget of " + std::to_string(state.opBudget) +
+                                 " operations in one evaluation exceeded: the evaluation stopped (reported once per script)");
+        break;
+      }
       size_t next = pc + 1;
       switch (op->code) {
         case eOp::PushNumber: PushNumber(op->number); break;
@@ -353,8 +364,9 @@ struct cMachine {
         case eOp::Scat: {
           const std::string b = Text(Pop());
           std::string a = Text(Pop());
-          if (a.size() + b.size() > 65536) {
-            WarnOnce(kWarnedOverflow, "text longer than 65536 characters: the evaluation stopped");
+          if (a.size() + b.size() > cEvalState::kMaxText) {
+            WarnOnce(kWarnedText, "text longer than " + std::to_string(cEvalState::kMaxText) +
+                                      " characters: the evaluation stopped (reported once per script)");
             stopped = true;
             break;
           }

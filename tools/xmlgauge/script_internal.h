@@ -92,6 +92,8 @@ enum : uint8_t {
   kWarnedJumps = 2,
   kWarnedOverflow = 4,
   kWarnedLabel = 8,
+  kWarnedOps = 16,
+  kWarnedText = 32,
 };
 
 }  // namespace xmlgauge

@@ -98,6 +98,8 @@ struct cEvalState {
   std::map<std::string, double> gVars;  // "VAR1" .. as written, upper case
   std::array<cEvalResult, kRegisters> registers{};
   uint32_t jumpBudget = 10000;  // backward jumps and g jumps per evaluation
+  uint32_t opBudget = 1000000;  // operations per evaluation, loops included
+  static constexpr size_t kMaxText = 65536;  // characters of one text value
   size_t stackLimit = 1024;     // values on the stack; a push past it is dropped with a warning
   uint32_t randomState = 12345;  // for rand, so runs repeat
   std::string mouseEvent;        // (M:Event) while a click runs: "LeftSingle"

@@ -348,7 +348,7 @@ struct cReader {
     cSourcePos pos;
     pos.file = path;
     PositionOf(i, pos.line, pos.column);
-    if (open.size() >= static_cast<size_t>(cXmlGauge::kMaxDepth))
+    if (open.size() > static_cast<size_t>(cXmlGauge::kMaxDepth))
       return Stop(pos, "elements nested more than " + std::to_string(cXmlGauge::kMaxDepth) + " deep");
     if (++elements > cXmlGauge::kMaxElements)
       return Stop(pos, "more than " + std::to_string(cXmlGauge::kMaxElements) + " elements: too many for a gauge file");

@@ -306,6 +306,18 @@ TEST(XmlGaugeFile, ScriptErrorsAreReportedOnceWithTheirPlaceAndTheRestRuns) {
 TEST(XmlGaugeFile, MalformedAndHostileFilesGiveOneClearError) {
   std::string deep;
   for (int i = 0; i < 300; ++i) deep += "<Element>";
+  // The root and 255 elements inside it: 256 deep, as the limit allows; one more is refused.
+  std::string deepest = "<Gauge>", tooDeep = "<Gauge>";
+  for (int i = 0; i < 255; ++i) deepest += "<Element>";
+  for (int i = 0; i < 255; ++i) deepest += "</Element>";
+  deepest += "</Gauge>";
+  for (int i = 0; i < 256; ++i) tooDeep += "<Element>";
+  for (int i = 0; i < 256; ++i) tooDeep += "</Element>";
+  tooDeep += "</Gauge>";
+  // Two macros that hand each other their arguments repeated: the text grows fourfold a level.
+  const std::string feeding = "<Gauge><Macro Name=\"a\">@b(@1@1@1@1,@1)</Macro><Macro Name=\"b\">@a(@1@1@1@1,@1)</Macro>"
+                              "<Update>@a(1234567890)</Update></Gauge>";
+  const std::string bigText = "<Gauge><Update>'" + std::string(70000, 'x') + "' slen (&gt;L:n)</Update></Gauge>";
   std::string laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE Gauge [\n <!ENTITY a \"aaaaaaaaaa\">\n";
   for (int i = 1; i < 10; ++i) {
     laughs += " <!ENTITY " + std::string(1, static_cast<char>('a' + i)) + " \"";
@@ -342,6 +354,10 @@ TEST(XmlGaugeFile, MalformedAndHostileFilesGiveOneClearError) {
       {"<!DOCTYPE Gauge [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><Gauge><Update>&x;</Update></Gauge>", false,
        "declares the entity 'x'"},
       {"<Gauge>" + deep, false, "elements nested more than 256 deep"},
+      {deepest, true, ""},
+      {tooDeep, false, "elements nested more than 256 deep"},
+      {feeding, true, "makes the script longer than 1048576 characters"},
+      {bigText, true, "text constant longer than 65536 characters"},
       {"<Panel/>", false, "the root element <Panel> is no gauge"},
       {"<SimBase.Document/>", false, "without a <SimGauge.Gauge>"},
       {std::string(cXmlGauge::kMaxFileBytes + 1, ' '), false, "bytes are refused"},

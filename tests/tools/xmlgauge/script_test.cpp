@@ -221,6 +221,33 @@ TEST(XmlGaugeScript, StrayBracesRepeatedLabelsAndCustomVariablesWarnAndRun) {
   }
 }
 
+// One evaluation is bounded in operations, however its jumps and its length multiply.
+TEST(XmlGaugeScript, AnEvaluationStopsAtItsOperationBudgetWithOneWarning) {
+  std::string longLoop = ":1 ";
+  for (int i = 0; i < 60000; ++i) longLoop += "1 p ";
+  longLoop += "g1";
+  cTestHost host;
+  cEvalState state;
+  std::vector<cDiagnostic> diagnostics;
+  auto script = CompileAt(longLoop, "loop.xml", 1, 1, diagnostics);
+  ASSERT_TRUE(script) << Texts(diagnostics);
+  for (int i = 0; i < 3; ++i) xmlgauge::Evaluate(*script, host, state, diagnostics);
+  ASSERT_EQ(diagnostics.size(), 1u) << Texts(diagnostics);
+  EXPECT_FALSE(diagnostics[0].error);
+  EXPECT_NE(diagnostics[0].text.find("operation budget of 1000000 operations"), std::string::npos) << diagnostics[0].text;
+  // A short loop still meets the jump budget first.
+  diagnostics.clear();
+  RunScript(":1 g1", host, state, diagnostics);
+  ASSERT_EQ(diagnostics.size(), 1u) << Texts(diagnostics);
+  EXPECT_NE(diagnostics[0].text.find("jump budget"), std::string::npos);
+  // Texts are capped: a doubling text stops at the cap.
+  diagnostics.clear();
+  const auto r = RunScript("'abcdefghijklmnop' :2 d scat d slen 100000 < if{ g2 } slen", host, state, diagnostics);
+  EXPECT_LE(r.number, 65536);
+  ASSERT_EQ(diagnostics.size(), 1u) << Texts(diagnostics);
+  EXPECT_NE(diagnostics[0].text.find("text longer than 65536 characters"), std::string::npos);
+}
+
 TEST(XmlGaugeScript, CustomVariablesReachNoHostAndPoppedLabelsFollowTheSameRule) {
   cTestHost host;
   cEvalState state;
