@@ -165,7 +165,8 @@ struct cCompiler {
     if ((kind == 'C' || kind == 'R') && noted->insert(std::string(1, kind) + ":" + name).second)
       AddDiagnostic(diagnostics, false, PosAt(offset),
                     std::string(1, kind) + ":" + name + (kind == 'C' ? " is a custom gauge variable" : " is a resource string") +
-                        " the bench does not have: it reads " + (kind == 'C' ? "0" : "as an empty text") +
+                        " the bench does not have: it reads " +
+                        (kind == 'C' && unit != "string" ? "0" : "as an empty text") +
                         " and writes to it are ignored");
     cOp op;
     op.kind = kind;
@@ -175,7 +176,9 @@ struct cCompiler {
       case 'K': op.code = eOp::SendKey; break;
       case 'G': op.code = write ? eOp::WriteG : eOp::ReadG; break;
       case 'M':  // mouse: nothing on the bench
-      case 'C': op.code = write ? eOp::WriteNone : eOp::ReadNone; break;
+        op.code = write ? eOp::WriteNone : eOp::ReadNone;
+        break;
+      case 'C': op.code = write ? eOp::WriteNone : unit == "string" ? eOp::ReadEmptyText : eOp::ReadNone; break;
       case 'R': op.code = write ? eOp::WriteNone : eOp::ReadEmptyText; break;
       default: op.code = write ? eOp::Write : eOp::Read; break;
     }

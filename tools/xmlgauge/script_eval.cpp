@@ -95,7 +95,7 @@ struct cMachine {
     stack.pop_back();
     return v;
   }
-  double PopNumber() {
+  [[gnu::always_inline]] double PopNumber() {
     if (!stack.empty() && !stack.back().isText) {
       const double d = stack.back().number;
       stack.pop_back();
@@ -103,17 +103,25 @@ struct cMachine {
     }
     return Number(Pop());
   }
-  bool Full() {
-    if (stack.size() < state.stackLimit) return false;
+  // The fast path stays in the op loop; the warnings are out of it.
+  [[gnu::always_inline]] bool Full() {
+    if (stack.size() < state.stackLimit) [[likely]] return false;
+    return Overflow();
+  }
+  [[gnu::noinline]] bool Overflow() {
     WarnOnce(kWarnedOverflow, "stack overflow: more than " + std::to_string(state.stackLimit) +
                                   " values; the evaluation stopped (reported once per script)");
     stopped = true;
     return true;
   }
+  [[gnu::noinline]] void OverBudget() {
+    WarnOnce(kWarnedOps, "operation budget of " + std::to_string(state.opBudget) +
+                             " operations in one evaluation exceeded: the evaluation stopped (reported once per script)");
+  }
   void Push(cValue v) {
     if (!Full()) stack.push_back(std::move(v));
   }
-  void PushNumber(double d) {
+  [[gnu::always_inline]] void PushNumber(double d) {
     if (Full()) return;
     cValue& v = stack.emplace_back();
     v.number = Finite(d);
@@ -129,7 +137,7 @@ struct cMachine {
     v.text = std::move(s);
     Push(std::move(v));
   }
-  void PushBool(bool b) { PushNumber(b ? 1.0 : 0.0); }
+  [[gnu::always_inline]] void PushBool(bool b) { PushNumber(b ? 1.0 : 0.0); }
 
   // a b op: b is on top.
   template <typename F>
@@ -144,7 +152,7 @@ struct cMachine {
     const int32_t a = Integer(PopNumber());
     PushNumber(f(a, b));
   }
-  bool Truth() { return PopNumber() != 0.0; }
+  [[gnu::always_inline]] bool Truth() { return PopNumber() != 0.0; }
 
   // Both values are texts: compared as texts; otherwise as numbers.
   int Compare() {
@@ -169,9 +177,8 @@ struct cMachine {
     size_t pc = 0;
     while (pc < ops.size() && !stopped) {
       op = &ops[pc];
-      if (++steps > state.opBudget) {
-        WarnOnce(kWarnedOps, "operation budget of " + std::to_string(state.opBudget) +
-                                 " operations in one evaluation exceeded: the evaluation stopped (reported once per script)");
+      if (++steps > state.opBudget) [[unlikely]] {
+        OverBudget();
         break;
       }
       size_t next = pc + 1;
