@@ -1,5 +1,6 @@
-// The bench's XML gauge evaluation per update: a 200-line sound-logic gauge, against the same
-// host calls replayed and against the module's own steady update measured in this run.
+// The bench's XML gauge evaluation per update: a 200-line sound-logic gauge and a 1700-line
+// GPS-class gauge, against the same host calls replayed and against the module's own steady
+// update measured in this run.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -55,6 +56,10 @@ struct cGaugeWorld {
   double* height = nullptr;
   double* airspeed = nullptr;
   double* time = nullptr;
+  bool gps = false;
+  double* distance = nullptr;
+  double* bearing = nullptr;
+  double* altitude = nullptr;
 
   void Bind() {
     for (int e = 1; e <= 4; ++e) {
@@ -64,6 +69,9 @@ struct cGaugeWorld {
     height = &host.vars[1]["RADIO HEIGHT"];
     airspeed = &host.vars[1]["AIRSPEED TRUE"];
     time = &host.vars[2]["ABSOLUTE TIME"];
+    distance = &host.vars[1]["GPS WP DISTANCE"];
+    bearing = &host.vars[1]["GPS WP BEARING"];
+    altitude = &host.vars[1]["PLANE ALTITUDE"];
   }
 
   // The simulator moves between updates: engines spool, the aircraft descends through callouts.
@@ -75,16 +83,42 @@ struct cGaugeWorld {
     *height = 3000 * (1 - t);
     *airspeed = 140 + 100 * t;
     *time = step / 18.0;
+    *distance = 120 * (1 - t);
+    *bearing = 360 * t;
+    *altitude = 12000 * t;
   }
 };
-std::unique_ptr<cGaugeWorld> world;
 
-const char* Prepare() {
+// The fixtures, each loaded once.
+enum eFixture { kSoundLogic, kGps, kFixtures };
+std::unique_ptr<cGaugeWorld> worlds[kFixtures];
+
+bool AnyError(const std::vector<xmlgauge::cDiagnostic>& diagnostics) {
+  for (const auto& d : diagnostics)
+    if (d.error) return true;
+  return false;
+}
+
+const char* Prepare(eFixture fixture = kSoundLogic) {
+  std::unique_ptr<cGaugeWorld>& world = worlds[fixture];
   if (world) return nullptr;
   auto w = std::make_unique<cGaugeWorld>();
   std::vector<xmlgauge::cDiagnostic> diagnostics;
-  w->gauge = xmlgauge::cXmlGauge::Load(KZO_BENCH_DATA "/sound_logic_gauge.xml", "Bench Sound Logic", diagnostics);
-  if (!w->gauge || !diagnostics.empty()) return "the sound-logic gauge did not load cleanly";
+  if (fixture == kGps) {
+    // The GPS gauge's custom variables and looping macros are warnings by design: no errors.
+    w->gps = true;
+    w->gauge = xmlgauge::cXmlGauge::Load(KZO_BENCH_DATA "/gps_gauge.xml", "Bench GPS", diagnostics);
+    if (!w->gauge || AnyError(diagnostics)) return "the GPS gauge did not load without errors";
+    w->host.vars[1]["GPS GROUND SPEED"] = 180;
+    w->host.vars[1]["GPS POSITION LAT"] = 47.45;
+    w->host.vars[1]["GPS POSITION LON"] = 8.56;
+    w->host.vars[1]["COM ACTIVE FREQUENCY:1"] = 0x2095;
+    w->host.vars[0]["gps_page"] = 3;
+    diagnostics.clear();
+  } else {
+    w->gauge = xmlgauge::cXmlGauge::Load(KZO_BENCH_DATA "/sound_logic_gauge.xml", "Bench Sound Logic", diagnostics);
+    if (!w->gauge || !diagnostics.empty()) return "the sound-logic gauge did not load cleanly";
+  }
   for (int e = 1; e <= 4; ++e) w->host.vars[1]["GENERAL ENG COMBUSTION:" + std::to_string(e)] = 1;
   w->host.vars[1]["GEAR HANDLE POSITION"] = 1;
   w->host.vars[1]["VERTICAL SPEED"] = -700;
@@ -99,17 +133,17 @@ const char* Prepare() {
   w->Move();
   w->gauge->Update(w->host, diagnostics);
   w->host.recording = nullptr;
-  if (!diagnostics.empty()) return "the sound-logic gauge reported a problem while it ran";
+  if (!diagnostics.empty()) return "the gauge reported a problem while it ran";
   world = std::move(w);
   return nullptr;
 }
 
-void XmlGaugeUpdate(benchmark::State& state) {
-  if (const char* error = Prepare()) {
+void XmlGaugeUpdate(benchmark::State& state, eFixture fixture) {
+  if (const char* error = Prepare(fixture)) {
     state.SkipWithError(error);
     return;
   }
-  cGaugeWorld& w = *world;
+  cGaugeWorld& w = *worlds[fixture];
   std::vector<xmlgauge::cDiagnostic> diagnostics;
   const uint64_t reads = w.host.reads;
   const uint64_t allocations = AllocationCount();
@@ -124,12 +158,12 @@ void XmlGaugeUpdate(benchmark::State& state) {
 }
 
 // The same host reads and writes as one update of the gauge, in order, through the same maps.
-void XmlGaugeHostCalls(benchmark::State& state) {
-  if (const char* error = Prepare()) {
+void XmlGaugeHostCalls(benchmark::State& state, eFixture fixture) {
+  if (const char* error = Prepare(fixture)) {
     state.SkipWithError(error);
     return;
   }
-  cGaugeWorld& w = *world;
+  cGaugeWorld& w = *worlds[fixture];
   xmlgauge::cSourcePos at;
   for (auto _ : state) {
     w.Move();
@@ -149,8 +183,12 @@ void XmlGaugeHostCalls(benchmark::State& state) {
 }
 
 const bool registered = [] {
-  benchmark::RegisterBenchmark("XmlGaugeHostCalls/sound_logic_200_lines", XmlGaugeHostCalls);
-  benchmark::RegisterBenchmark("XmlGaugeUpdate/sound_logic_200_lines", XmlGaugeUpdate);
+  benchmark::RegisterBenchmark("XmlGaugeHostCalls/sound_logic_200_lines", XmlGaugeHostCalls, kSoundLogic);
+  benchmark::RegisterBenchmark("XmlGaugeUpdate/sound_logic_200_lines", XmlGaugeUpdate, kSoundLogic);
+  benchmark::RegisterBenchmark("XmlGaugeHostCalls/gps_1700_lines", XmlGaugeHostCalls, kGps);
+  benchmark::RegisterBenchmark("XmlGaugeUpdate/gps_1700_lines", XmlGaugeUpdate, kGps);
+  AddTimeRatioRow("XML gauge update, 1700-line GPS / its host calls replayed", "XmlGaugeUpdate/gps_1700_lines",
+                  "XmlGaugeHostCalls/gps_1700_lines", 2.0);
   AddTimeRatioRow("XML gauge update, 200-line sound logic / its host calls replayed",
                   "XmlGaugeUpdate/sound_logic_200_lines", "XmlGaugeHostCalls/sound_logic_200_lines");
   AddTimeRatioRow("XML gauge update, 200-line sound logic / module update, 8 slots looping",

@@ -414,7 +414,14 @@ for row in "wave-corpus tests/wine/data/wav" "wave-reader-seeds tests/wave/fuzz/
 done
 
 # The XmlLite reader of the XML gauge library against the expat one: tree, places, diagnostics.
-for row in "xml-corpus tests/wine/data/xml" "xml-gauges tests/tools/data/xml"; do
+# A gauge of 1 MiB is made here rather than kept in the repository.
+big=$KZO_WINE_ROOT/xml-big
+mkdir -p "$big"
+awk 'BEGIN { print "<Gauge Name=\"one_mib\">\n  <Update>"
+  for (i = 0; i < 17000; ++i) printf "    (L:switch_%d, bool) if{ 1 (&gt;L:click_%d, number) }\n", i, i
+  print "  </Update>\n</Gauge>" }' >"$big/size_1m.xml"
+for row in "xml-corpus tests/wine/data/xml" "xml-gauges tests/tools/data/xml" "xml-gauge-corpus tests/tools/data/xml/corpus" \
+  "xml-big $big"; do
   read -r name corpus <<<"$row"
   names=$(cd "$corpus" && ls -- *.xml)
   # shellcheck disable=SC2086

@@ -379,6 +379,13 @@ bool KeyEventByName(const std::string& name, uint32_t& number) {
   return false;
 }
 
+std::string KeyEventName(uint32_t number) {
+  for (const cKeyEventName& k : kKeyEventNames) {
+    if (k.number == number) return k.name;
+  }
+  return "";
+}
+
 bool SplitWords(const std::string& text, std::vector<std::string>& words, std::string& problem) {
   words.clear();
   size_t i = 0;

@@ -98,6 +98,8 @@ const char* SoundStateName(eSoundState state);
 
 // Key event names the language accepts besides numbers.
 bool KeyEventByName(const std::string& name, uint32_t& number);
+// The name of a key event number the language knows, "" otherwise.
+std::string KeyEventName(uint32_t number);
 
 // The DirectSound steps "device fail" refuses, by the software DirectSound's names for them
 // (CooperativeLevel, Lock, ...; any case), numbered in its order.

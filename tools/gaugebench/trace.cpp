@@ -53,8 +53,8 @@ void cTraceStream::WriteKey(const cXmlKey& k) {
 
 void cTraceStream::Take(subst_host::cSubstHost& host, cXmlGauges& xml, uint64_t nowMs) {
   if (file_ == nullptr) {
+    xml.ForgetRecords(host);
     host.ForgetChanges();
-    xml.ForgetRecords();
     return;
   }
   // The XML gauges' writes carry the gauge's name; their key events go in time order between,
@@ -85,8 +85,8 @@ void cTraceStream::Take(subst_host::cSubstHost& host, cXmlGauges& xml, uint64_t 
   // Changes still to come are of this time or later: keys of earlier times go now.
   keysBefore(nowMs);
   held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(nextKey));
+  xml.ForgetRecords(host);
   host.ForgetChanges();
-  xml.ForgetRecords();
 }
 
 bool cTraceStream::Close(std::string& error) {

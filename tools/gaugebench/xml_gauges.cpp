@@ -2,7 +2,9 @@
 // variables, the simulator variables and the key events, their update schedule, and the lint.
 #include "xml_gauges.h"
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "scenario.h"
@@ -19,6 +21,12 @@ constexpr uint32_t kStreakUpdates = 36;
 constexpr uint32_t kRetriggerTimes = 10;
 // Distinct names the lint keeps of each kind: a gauge that makes up names in a loop stays bounded.
 constexpr size_t kMaxNames = 20000;
+// Key events handed to the gauges' key handlers at one time: handlers that send events on to
+// each other are bounded, the rest waits for the next update.
+constexpr size_t kMaxKeysAtOnce = 1000;
+// Wall time of one update of all the gauges past which the lint says they are too slow: several
+// frames of the simulator, so a loaded machine does not make a normal gauge look slow.
+constexpr uint64_t kSlowUpdateNs = 250000000;
 
 std::string Where(const xmlgauge::cSourcePos& pos) {
   return pos.file + ":" + std::to_string(pos.line);
@@ -111,14 +119,37 @@ void AddUnwrittenReads(const std::vector<cGaugeRun>& gauges, std::set<std::strin
     }
   }
   std::set<std::string> said;
+  const cNameIndex index(written);
   for (const cGaugeRun& g : gauges) {
     for (const xmlgauge::cVarRef& r : g.gauge->References()) {
       if (r.kind != 'L' || r.write || written.count(r.name) != 0 || known.count(r.name) != 0) continue;
-      const std::string closest = ClosestName(r.name, written);
+      if (said.count(r.name) != 0) continue;
+      const std::string closest = index.Closest(r.name);
       if (closest.empty() || !said.insert(r.name).second) continue;
       out.push_back({Where(r.pos), "L:" + r.name + " is read but nothing writes it, so it stays 0; did you mean " +
                                        closest + "?"});
     }
+  }
+}
+
+// One line per gauge of what of it the bench does not run, when anything.
+void AddNotRun(const std::vector<cGaugeRun>& gauges, std::vector<cFinding>& out) {
+  for (const cGaugeRun& g : gauges) {
+    const xmlgauge::cXmlGauge::cNotRun& n = g.gauge->NotRun();
+    std::string parts;
+    auto part = [&](size_t count, const char* one, const char* many) {
+      if (count == 0) return;
+      parts += (parts.empty() ? "" : ", ") + std::to_string(count) + " " + (count == 1 ? one : many);
+    };
+    part(n.failed, "script that does not compile", "scripts that do not compile");
+    part(n.keyboardKeys, "keyboard key handler (<On Key>)", "keyboard key handlers (<On Key>)");
+    part(n.otherClicks, "click of another kind than a left single click",
+         "clicks of other kinds than a left single click");
+    part(n.customNames, "C: or R: variable (read as 0 or an empty text)", "C: or R: variables (read as 0 or an empty text)");
+    if (parts.empty()) continue;
+    const std::string where = n.first.line > 0 ? Where(n.first) : g.gauge->Path();
+    out.push_back({where, "the bench runs " + std::to_string(n.scripts) + " scripts of the gauge " + g.gauge->Name() +
+                              " and not: " + parts});
   }
 }
 
@@ -139,6 +170,25 @@ struct cXmlGauges::cState {
   std::set<std::string> simRead;                             // A: names the gauges read, lowered
   std::map<std::string, cScenarioName> scenarioNames;        // first write of each
   std::vector<cFinding> runFindings;
+  // The longest update of all the gauges together, in wall time, and the host time it ran at.
+  uint64_t longestUpdateNs = 0;
+  uint64_t longestUpdateAtMs = 0;
+  // Key events for the gauges' <Keys> handlers: the host's log read up to keyCursor, and events
+  // still to hand over (name, from where).
+  size_t keyCursor = 0;
+  std::vector<std::string> pendingKeys;
+  bool anyKeyHandlers = false;
+
+  // Takes the key events the host logged since the last look (the scenario's, the module's).
+  void ReadKeyLog(const subst_host::cSubstHost& host) {
+    const auto& log = host.KeyEvents();
+    if (keyCursor > log.size()) keyCursor = 0;  // the records were cleared
+    for (; keyCursor < log.size(); ++keyCursor) {
+      const std::string name = KeyEventName(log[keyCursor].keyEvent);
+      if (anyKeyHandlers && pendingKeys.size() < kMaxKeysAtOnce * 4)
+        pendingKeys.push_back(name.empty() ? std::to_string(log[keyCursor].keyEvent) : name);
+    }
+  }
   // The module's names and its slots by command variable, from the configuration (fixed once
   // the run has started).
   const cConfigView* view = nullptr;
@@ -216,6 +266,10 @@ class cBenchScriptHost final : public xmlgauge::cScriptHost {
   }
 
   void SendKey(const std::string& event, double parameter, const xmlgauge::cSourcePos& at) override {
+    // Events the host logged before this one keep their order; this one is handed to the gauges'
+    // key handlers by its name, known to the module or not.
+    state_.ReadKeyLog(*world_.host);
+    if (state_.anyKeyHandlers && state_.pendingKeys.size() < kMaxKeysAtOnce * 4) state_.pendingKeys.push_back(event);
     cXmlKey key;
     key.ms = world_.nowMs;
     key.gauge = state_.gauges[gauge_].gauge->Name();
@@ -233,6 +287,7 @@ class cBenchScriptHost final : public xmlgauge::cScriptHost {
     }
     state_.keys.push_back(key);
     ++state_.keyCount;
+    state_.keyCursor = world_.host->KeyEvents().size();
   }
 
  private:
@@ -323,11 +378,37 @@ void cXmlGauges::Load(const std::vector<cXmlSource>& sources) {
   for (const cXmlSource& s : sources) {
     std::unique_ptr<xmlgauge::cXmlGauge> gauge = xmlgauge::cXmlGauge::Load(s.path, s.name, found);
     state_->TakeDiagnostics(found);
-    if (gauge != nullptr) state_->gauges.push_back({std::move(gauge), 0.0, 0});
+    if (gauge != nullptr) {
+      state_->anyKeyHandlers = state_->anyKeyHandlers || gauge->HasKeyHandlers();
+      state_->gauges.push_back({std::move(gauge), 0.0, 0});
+    }
   }
 }
 
 size_t cXmlGauges::Count() const { return state_->gauges.size(); }
+
+void cXmlGauges::RunKeyHandlers(cXmlWorld& world) {
+  cState& st = *state_;
+  if (!st.anyKeyHandlers) return;
+  st.ReadKeyLog(*world.host);
+  if (st.pendingKeys.empty()) return;
+  std::vector<std::string> events;
+  events.swap(st.pendingKeys);
+  if (events.size() > kMaxKeysAtOnce) {
+    st.Say(st.runFindings, {"", "more than " + std::to_string(kMaxKeysAtOnce) +
+                                    " key events at once for the XML gauges' key handlers (handlers sending events to "
+                                    "each other?): the rest are dropped"});
+    events.resize(kMaxKeysAtOnce);
+  }
+  std::vector<xmlgauge::cDiagnostic> found;
+  for (const std::string& event : events) {
+    for (size_t i = 0; i < st.gauges.size(); ++i) {
+      cBenchScriptHost host(st, world, i, false);
+      st.gauges[i].gauge->KeyEvent(event, host, found);
+      st.TakeDiagnostics(found);
+    }
+  }
+}
 
 std::vector<std::string> cXmlGauges::Names() const {
   std::vector<std::string> names;
@@ -336,6 +417,10 @@ std::vector<std::string> cXmlGauges::Names() const {
 }
 
 void cXmlGauges::Update(cXmlWorld& world) {
+  // Key events since the last update first: the simulator hands them to the gauges as they come,
+  // between frames.
+  const auto start = std::chrono::steady_clock::now();
+  RunKeyHandlers(world);
   std::vector<xmlgauge::cDiagnostic> found;
   const double now = static_cast<double>(world.nowMs);
   for (size_t i = 0; i < state_->gauges.size(); ++i) {
@@ -351,7 +436,15 @@ void cXmlGauges::Update(cXmlWorld& world) {
     g.gauge->Update(host, found);
     state_->TakeDiagnostics(found);
   }
+  const auto ns = static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
+  if (ns > state_->longestUpdateNs) {
+    state_->longestUpdateNs = ns;
+    state_->longestUpdateAtMs = world.nowMs;
+  }
 }
+
+uint64_t cXmlGauges::LongestUpdateNs() const { return state_->longestUpdateNs; }
 
 bool cXmlGauges::Click(cXmlWorld& world, const std::string& gauge, const std::string& area, std::string& problem) {
   std::string names;
@@ -363,6 +456,7 @@ bool cXmlGauges::Click(cXmlWorld& world, const std::string& gauge, const std::st
     cBenchScriptHost host(*state_, world, i, false);
     const bool clicked = g.gauge->Click(area, host, found);
     state_->TakeDiagnostics(found);
+    RunKeyHandlers(world);  // the click's events reach the key handlers at once
     if (!clicked) {
       std::string areas;
       for (const xmlgauge::cMouseArea& a : g.gauge->Areas()) {
@@ -380,7 +474,10 @@ bool cXmlGauges::Click(cXmlWorld& world, const std::string& gauge, const std::st
 const std::vector<cFinding>& cXmlGauges::Diagnostics() const { return state_->diagnostics; }
 const std::vector<std::pair<size_t, size_t>>& cXmlGauges::ChangeWriters() const { return state_->changeWriters; }
 const std::vector<cXmlKey>& cXmlGauges::Keys() const { return state_->keys; }
-void cXmlGauges::ForgetRecords() {
+void cXmlGauges::ForgetRecords(const subst_host::cSubstHost& host) {
+  // The host's key log is about to go: what the handlers have not seen yet is taken first.
+  state_->ReadKeyLog(host);
+  state_->keyCursor = 0;
   state_->changeWriters.clear();
   state_->keys.clear();
 }
@@ -389,6 +486,7 @@ uint64_t cXmlGauges::KeyCount() const { return state_->keyCount; }
 std::vector<cFinding> cXmlGauges::StaticLint(const cConfigView& view, const subst_host::cSubstHost& host) const {
   std::vector<cFinding> out = state_->diagnostics;
   if (state_->gauges.empty()) return out;
+  AddNotRun(state_->gauges, out);
   const std::set<std::string> moduleNames = ModuleNames(view);
   const std::set<std::string> known = ModuleKnown(view, host);
   std::map<std::string, xmlgauge::cSourcePos> written;
@@ -409,9 +507,10 @@ std::vector<cFinding> cXmlGauges::StaticLint(const cConfigView& view, const subs
   }
   std::set<std::string> candidates = known;
   candidates.insert(read.begin(), read.end());
+  const cNameIndex index(candidates);
   for (const auto& [name, pos] : written) {
     if (read.count(name) != 0 || known.count(name) != 0) continue;
-    const std::string closest = ClosestName(name, candidates);
+    const std::string closest = index.Closest(name);
     out.push_back({Where(pos), "L:" + name + " is written but neither a sound slot nor the module nor any XML gauge reads it" +
                                    (closest.empty() ? std::string() : "; did you mean " + closest + "?")});
   }
@@ -436,6 +535,15 @@ void cXmlGauges::NoteFinding(cFinding finding) { state_->Say(state_->runFindings
 std::vector<cFinding> cXmlGauges::RunLint(const cConfigView& view, const subst_host::cSubstHost& host) const {
   std::vector<cFinding> out = state_->diagnostics;
   out.insert(out.end(), state_->runFindings.begin(), state_->runFindings.end());
+  if (state_->longestUpdateNs > kSlowUpdateNs) {
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "the XML gauges took %.3f s of wall time in one update (at %.3f s of host time), where the simulator "
+                  "gives a frame %.3f s: a script loops too long (see the operation budget)",
+                  static_cast<double>(state_->longestUpdateNs) / 1e9, static_cast<double>(state_->longestUpdateAtMs) / 1e3,
+                  1.0 / 18.0);
+    out.push_back({"", text});
+  }
   const std::set<std::string> known = ModuleKnown(view, host);
   std::set<std::string> candidates = known;
   candidates.insert(state_->read.begin(), state_->read.end());
@@ -446,24 +554,27 @@ std::vector<cFinding> cXmlGauges::RunLint(const cConfigView& view, const subst_h
       if (r.kind == 'A' && !r.write) simCandidates.insert(r.name);
     }
   }
+  const cNameIndex index(candidates);
+  const cNameIndex simIndex(simCandidates);
   for (const auto& [name, s] : state_->scenarioNames) {
     if (s.kind == 'L' && known.count(name) == 0 && state_->read.count(name) == 0) {
-      const std::string closest = ClosestName(name, candidates);
+      const std::string closest = index.Closest(name);
       out.push_back({s.where, "the scenario sets L:" + name + " but neither the module nor any XML gauge reads it" +
                                   (closest.empty() ? std::string() : "; did you mean " + closest + "?")});
     } else if (s.kind == 'A' && !state_->gauges.empty() && state_->simRead.count(Lowered(name)) == 0) {
-      const std::string closest = ClosestName(name, simCandidates);
+      const std::string closest = simIndex.Closest(name);
       out.push_back({s.where, "the scenario sets the simulator variable \"" + name + "\" but no XML gauge reads it" +
                                   (closest.empty() ? std::string() : "; did you mean \"" + closest + "\"?")});
     }
   }
   if (state_->gauges.empty()) return out;
+  AddNotRun(state_->gauges, out);
   std::set<std::string> scenarioWritten;
   for (const auto& [name, s] : state_->scenarioNames) scenarioWritten.insert(name);
   AddUnwrittenReads(state_->gauges, scenarioWritten, known, out);
   for (const auto& [name, pos] : state_->written) {
     if (state_->read.count(name) != 0 || known.count(name) != 0) continue;
-    const std::string closest = ClosestName(name, candidates);
+    const std::string closest = index.Closest(name);
     out.push_back({Where(pos), "L:" + name + " was written but neither a sound slot nor the module nor any XML gauge read it" +
                                    (closest.empty() ? std::string() : "; did you mean " + closest + "?")});
   }

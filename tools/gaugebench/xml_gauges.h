@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -62,6 +63,10 @@ class cXmlGauges {
 
   // One bench update at world.nowMs: each gauge whose period has come runs its update.
   void Update(cXmlWorld& world);
+  // Hands the key events that happened since the last call (the host's log: the scenario's and
+  // the module's; and those the gauges sent) to the gauges' <Keys> handlers. Update and Click
+  // call it first and last.
+  void RunKeyHandlers(cXmlWorld& world);
   // Runs a mouse area's script; false with problem when there is no such gauge or area.
   bool Click(cXmlWorld& world, const std::string& gauge, const std::string& area, std::string& problem);
 
@@ -71,10 +76,13 @@ class cXmlGauges {
   // the gauge (in Names()). In the order of the log.
   const std::vector<std::pair<size_t, size_t>>& ChangeWriters() const;
   const std::vector<cXmlKey>& Keys() const;
-  // Forgets the change writers and keys (with the host's change log, once the trace took them).
-  void ForgetRecords();
+  // Forgets the change writers and keys (with the host's change log, once the trace took them);
+  // call it before the host forgets its logs, whose key events the handlers still take.
+  void ForgetRecords(const subst_host::cSubstHost& host);
   // Key events the gauges sent in the whole run.
   uint64_t KeyCount() const;
+  // The longest update of all the gauges together so far, in wall time (key handlers included).
+  uint64_t LongestUpdateNs() const;
 
   // Names the scenario (or the shell) writes: kind 'L' (set) or 'A' (sim, ramp), with its
   // "file:line"; the run lint names those nothing reads.
@@ -95,5 +103,17 @@ class cXmlGauges {
 
 // The closest of the names to name (case ignored), "" when none is close.
 std::string ClosestName(const std::string& name, const std::set<std::string>& names);
+
+// The same for many names against one set: the names by length, searched nearest length first
+// within a bound of work for all the questions together (past it, no more suggestions).
+class cNameIndex {
+ public:
+  explicit cNameIndex(const std::set<std::string>& names);
+  std::string Closest(const std::string& name) const;
+
+ private:
+  std::map<size_t, std::vector<std::pair<std::string, std::string>>> byLength_;  // lowered, as given
+  mutable size_t work_ = 0;
+};
 
 }  // namespace bench

@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <unordered_map>
 
@@ -77,6 +78,7 @@ class cExpander {
     // Copies in.text[run, end) with the position of its start and every mark inside it.
     auto flush = [&](size_t end) {
       if (end <= run) return;
+      Grow(end - run);
       cPosMark mark = walker.Advance(run);
       mark.offset = out.text.size();
       out.marks.push_back(mark);
@@ -100,7 +102,11 @@ class cExpander {
         size_t n = 0;
         while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j])) && n < 1000) n = n * 10 + (s[j++] - '0');
         flush(i);
-        if (n >= 1 && n <= parameters->size()) Append(out, (*parameters)[n - 1]);
+        if (n >= 1 && n <= parameters->size()) {
+          Grow((*parameters)[n - 1].text.size());
+          if (!over_) Append(out, (*parameters)[n - 1]);
+        }
+        if (over_) return TooLong(walker.At(i));
         run = i = j;
         continue;
       }
@@ -118,6 +124,7 @@ class cExpander {
       }
       flush(i);
       const cSourcePos call = walker.At(i);  // before the arguments move the walker on
+      if (over_) return TooLong(call);
       std::vector<cText> arguments;
       if (it->second.takesParameters && j < s.size() && s[j] == '(') {
         int level = 0;
@@ -127,7 +134,7 @@ class cExpander {
           if (s[k] == '(') ++level;
           if (s[k] == ')' && --level == 0) break;
           if (s[k] == ',' && level == 1) {
-            if (!Argument(in, walker, argStart, k, parameters, depth, arguments)) return false;
+            if (!Argument(in, walker, argStart, k, parameters, depth, arguments)) return over_ && TooLong(call, name);
             argStart = k + 1;
           }
         }
@@ -135,18 +142,16 @@ class cExpander {
           AddDiagnostic(diagnostics_, true, call, "the parameters of @" + name + " have no closing ')'");
           return false;
         }
-        if (!Argument(in, walker, argStart, k, parameters, depth, arguments)) return false;
+        if (!Argument(in, walker, argStart, k, parameters, depth, arguments)) return over_ && TooLong(call, name);
         j = k + 1;
       }
+      if (over_) return TooLong(call);
       if (!Expand(it->second.body, &arguments, depth + 1, out)) return false;
-      if (out.text.size() > kMaxExpandedScript) {
-        AddDiagnostic(diagnostics_, true, call, "macro @" + name + " makes the script longer than " +
-                                                            std::to_string(kMaxExpandedScript) + " characters");
-        return false;
-      }
+      if (over_) return TooLong(call, name);
       run = i = j;
     }
     flush(s.size());
+    if (over_) return TooLong(walker.At(s.size() > 0 ? s.size() - 1 : 0));
     return true;
   }
 
@@ -154,6 +159,25 @@ class cExpander {
   const std::unordered_map<std::string, cMacro>& macros_;
   const std::string& file_;
   std::vector<cDiagnostic>& diagnostics_;
+  // Characters the expansion wrote so far, arguments included: checked as the text grows, so
+  // macros that feed each other their arguments stop at the limit, not at the end of memory.
+  size_t produced_ = 0;
+  bool over_ = false;
+  bool said_ = false;
+
+  void Grow(size_t n) {
+    produced_ += n;
+    if (produced_ > kMaxExpandedScript) over_ = true;
+  }
+  bool TooLong(const cSourcePos& at, const std::string& macro = std::string()) {
+    if (!said_) {
+      said_ = true;
+      AddDiagnostic(diagnostics_, true, at, (macro.empty() ? std::string("macro expansion makes") : "macro @" + macro + " makes") +
+                                                " the script longer than " + std::to_string(kMaxExpandedScript) +
+                                                " characters");
+    }
+    return false;
+  }
 
   static void Append(cText& out, const cText& part) {
     for (cPosMark mark : part.marks) {
@@ -172,6 +196,7 @@ class cExpander {
     raw.marks.push_back(mark);
     cText expanded;
     if (!Expand(raw, parameters, depth + 1, expanded)) return false;
+    if (over_) return false;
     arguments.push_back(std::move(expanded));
     return true;
   }
@@ -181,6 +206,51 @@ class cExpander {
     AddDiagnostic(diagnostics_, true, walker.At(offset), why);
     return false;
   }
+};
+
+// The part [begin, end) of a text, with the marks that place it.
+cText Slice(const cText& in, size_t begin, size_t end, const std::string& file) {
+  cText out;
+  out.text = in.text.substr(begin, end - begin);
+  cPosWalker walker(in.text, in.marks, file);
+  cPosMark first = walker.Advance(begin);
+  first.offset = 0;
+  out.marks.push_back(first);
+  for (const cPosMark& m : in.marks) {
+    if (m.offset <= begin || m.offset >= end) continue;
+    cPosMark inside = m;
+    inside.offset -= begin;
+    out.marks.push_back(inside);
+  }
+  return out;
+}
+
+// The %( script )% parts of a gauge text: the script runs from "%(" to its balancing ")".
+std::vector<std::pair<size_t, size_t>> TextScripts(const std::string& s) {
+  std::vector<std::pair<size_t, size_t>> parts;
+  size_t i = 0;
+  while ((i = s.find("%(", i)) != std::string::npos) {
+    const size_t begin = i + 2;
+    int level = 1;
+    bool quoted = false;
+    size_t k = begin;
+    for (; k < s.size() && level > 0; ++k) {
+      if (s[k] == '\'') quoted = !quoted;
+      if (quoted) continue;
+      if (s[k] == '(') ++level;
+      if (s[k] == ')') --level;
+    }
+    if (level > 0) break;  // unbalanced: nothing more to run (the simulator draws it as text)
+    parts.emplace_back(begin, k - 1);
+    i = k;
+  }
+  return parts;
+}
+
+struct cKeyHandler {
+  std::string event;
+  std::unique_ptr<cScript> visible;  // the handler runs while it holds
+  std::unique_ptr<cScript> script;
 };
 
 struct cClick {
@@ -203,26 +273,60 @@ struct cGaugeDoc {
   std::string path;
   double frequency = 18;
   std::vector<std::unique_ptr<cScript>> updates;   // the Update script
-  std::vector<std::unique_ptr<cScript>> elements;  // Value and Visible scripts in document order
+  // Value, Visible and text scripts in document order; a Visible script comes first of its
+  // element's and, when it gives 0, the update goes on at skipTo, past the element's own scripts
+  // and those of the elements inside it.
+  struct cElementScript {
+    std::unique_ptr<cScript> script;
+    bool condition = false;
+    size_t skipTo = 0;
+  };
+  std::vector<cElementScript> elements;
   std::vector<cMouseArea> areas;
   std::vector<std::vector<cClick>> clicks;  // of each area
   std::vector<cVarRef> references;
+  std::vector<cKeyHandler> keys;
+  cXmlGauge::cNotRun notRun;
   cEvalState state;
 
   std::unordered_map<std::string, cMacro> macros;
   bool newSchema = false;
   size_t totalOps = 0;
   bool tooManyOps = false;
+  std::set<std::string> noted;  // C: and R: names and unknown units noted once for the gauge
+  std::set<std::string> customSeen;
+
+  void NotRunAt(const cSourcePos& pos) {
+    if (notRun.first.line == 0) notRun.first = pos;
+  }
 
   // Compiles a script's text, macros expanded; null when blank or when it fails (reported).
   std::unique_ptr<cScript> Script(const cXmlNode& node, std::vector<cDiagnostic>& diagnostics) {
-    if (IsBlank(node.text)) return nullptr;
+    return Script(TextOf(node), node.pos, diagnostics);
+  }
+  std::unique_ptr<cScript> Script(const cText& text, const cSourcePos& at, std::vector<cDiagnostic>& diagnostics) {
+    if (IsBlank(text.text)) return nullptr;
+    std::unique_ptr<cScript> script = CompileText(text, diagnostics);
+    if (script) {
+      ++notRun.scripts;
+    } else {
+      ++notRun.failed;
+      NotRunAt(at);
+    }
+    return script;
+  }
+  std::unique_ptr<cScript> CompileText(const cText& text, std::vector<cDiagnostic>& diagnostics) {
     cExpander expander(macros, path, diagnostics);
     cText expanded;
-    if (!expander.Expand(TextOf(node), nullptr, 0, expanded)) return nullptr;
+    if (!expander.Expand(text, nullptr, 0, expanded)) return nullptr;
     if (tooManyOps) return nullptr;
-    std::unique_ptr<cScript> script = CompileMapped(expanded.text, expanded.marks, path, diagnostics);
+    std::unique_ptr<cScript> script = CompileMapped(expanded.text, expanded.marks, path, diagnostics, &noted);
     if (!script) return nullptr;
+    for (const cVarRef& r : script->References())
+      if ((r.kind == 'C' || r.kind == 'R') && customSeen.insert(std::string(1, r.kind) + r.name).second) {
+        ++notRun.customNames;
+        NotRunAt(r.pos);
+      }
     totalOps += script->OpCount();
     if (totalOps > cXmlGauge::kMaxGaugeOps) {
       tooManyOps = true;
@@ -274,18 +378,37 @@ struct cGaugeDoc {
     if (auto s = Script(scriptNode ? *scriptNode : node, diagnostics)) updates.push_back(std::move(s));
   }
 
-  // The scripts of an element and of the elements inside it, in document order.
+  // The scripts of an element and of the elements inside it, in document order, its <Visible>
+  // (or newer-schema <Visibility>) first.
   void Element(const cXmlNode& node, std::vector<cDiagnostic>& diagnostics) {
+    size_t condition = elements.size();
+    bool hasCondition = false;
     for (const auto& c : node.children) {
-      const bool script = SameName(c->name, "Value") || SameName(c->name, "Visible") ||
-                          SameName(c->name, "Visibility") ||
-                          (SameName(c->name, "Script") && SameName(node.name, "Expression"));
+      if (!SameName(c->name, "Visible") && !SameName(c->name, "Visibility")) continue;
+      if (hasCondition) {
+        AddDiagnostic(diagnostics, false, c->pos, "a second <" + c->name + "> of one element is ignored");
+        continue;
+      }
+      hasCondition = true;
+      if (auto s = Script(*c, diagnostics)) elements.push_back({std::move(s), true, 0});
+    }
+    const bool conditioned = elements.size() > condition;
+    for (const auto& c : node.children) {
+      if (SameName(c->name, "Comment")) continue;  // prose, never a script
+      if (SameName(c->name, "Visible") || SameName(c->name, "Visibility")) continue;
+      const bool script = SameName(c->name, "Value") || (SameName(c->name, "Script") && SameName(node.name, "Expression"));
       if (script) {
-        if (auto s = Script(*c, diagnostics)) elements.push_back(std::move(s));
+        if (auto s = Script(*c, diagnostics)) elements.push_back({std::move(s), false, 0});
+      } else if (SameName(c->name, "String") || SameName(c->name, "GaugeString")) {
+        // A text's %( )% scripts run at every update, as the simulator evaluates them to draw it.
+        const cText text = TextOf(*c);
+        for (const auto& [begin, end] : TextScripts(text.text))
+          if (auto s = Script(Slice(text, begin, end, path), c->pos, diagnostics)) elements.push_back({std::move(s), false, 0});
       } else {
         Element(*c, diagnostics);
       }
     }
+    if (conditioned) elements[condition].skipTo = elements.size();
   }
 
   static bool IsLeftSingle(const std::string& kinds) {
@@ -340,7 +463,10 @@ struct cGaugeDoc {
         click.script = Script(*c, diagnostics);
       } else {
         if (const cXmlNode* kind = Child(*c, "ClickType")) click.leftSingle = IsLeftSingle(kind->text);
-        if (const cXmlNode* code = Child(*c, "CallbackCode")) click.script = Script(*code, diagnostics);
+        // The newer schema's click runs its <CallbackCode>, or a <Script> where it has none.
+        const cXmlNode* code = Child(*c, "CallbackCode");
+        if (code == nullptr) code = Child(*c, "Script");
+        if (code != nullptr) click.script = Script(*code, diagnostics);
       }
       if (!click.event.empty()) {
         cVarRef ref;
@@ -350,6 +476,10 @@ struct cGaugeDoc {
         ref.write = true;
         ref.pos = c->pos;
         references.push_back(std::move(ref));
+      }
+      if (!click.leftSingle) {
+        ++notRun.otherClicks;
+        NotRunAt(click.pos);
       }
       clicks[index].push_back(std::move(click));
     }
@@ -361,6 +491,29 @@ struct cGaugeDoc {
     }
   }
 
+  // <Keys><On Event="NAME"> handlers, each with an optional <Visible> condition; <On Key="...">
+  // traps keyboard keys, which the bench has not.
+  void Keys(const cXmlNode& node, std::vector<cDiagnostic>& diagnostics) {
+    for (const auto& c : node.children) {
+      if (!SameName(c->name, "On")) continue;
+      const std::string* event = c->Attribute("Event");
+      if (event == nullptr || Trimmed(*event).empty()) {
+        if (c->Attribute("Key") != nullptr) {
+          ++notRun.keyboardKeys;
+          NotRunAt(c->pos);
+        } else {
+          AddDiagnostic(diagnostics, false, c->pos, "<On> without an Event (or Key) is ignored");
+        }
+        continue;
+      }
+      cKeyHandler handler;
+      handler.event = Trimmed(*event);
+      if (const cXmlNode* visible = Child(*c, "Visible")) handler.visible = Script(*visible, diagnostics);
+      handler.script = Script(*c, diagnostics);
+      if (handler.script) keys.push_back(std::move(handler));
+    }
+  }
+
   void Sections(const cXmlNode& gauge, std::vector<cDiagnostic>& diagnostics) {
     for (const auto& c : gauge.children) {
       if (SameName(c->name, "Update")) {
@@ -369,6 +522,8 @@ struct cGaugeDoc {
         Element(*c, diagnostics);
       } else if (SameName(c->name, "Mouse") || SameName(c->name, "MouseArea")) {
         Area(*c, diagnostics);
+      } else if (SameName(c->name, "Keys")) {
+        Keys(*c, diagnostics);
       }
     }
   }
@@ -453,7 +608,13 @@ double cXmlGauge::UpdateFrequency() const { return doc_->frequency; }
 
 void cXmlGauge::Update(cScriptHost& host, std::vector<cDiagnostic>& diagnostics) {
   for (const auto& s : doc_->updates) Evaluate(*s, host, doc_->state, diagnostics);
-  for (const auto& s : doc_->elements) Evaluate(*s, host, doc_->state, diagnostics);
+  const auto& elements = doc_->elements;
+  for (size_t i = 0; i < elements.size();) {
+    const cEvalResult r = Evaluate(*elements[i].script, host, doc_->state, diagnostics);
+    // A hidden element is neither drawn nor evaluated: its scripts and its children's do not run.
+    const bool hidden = elements[i].condition && (r.isText ? r.text.empty() : r.number == 0.0);
+    i = hidden ? elements[i].skipTo : i + 1;
+  }
 }
 
 const std::vector<cMouseArea>& cXmlGauge::Areas() const { return doc_->areas; }
@@ -487,6 +648,19 @@ bool cXmlGauge::Click(const std::string& area, cScriptHost& host, std::vector<cD
 }
 
 const std::vector<cVarRef>& cXmlGauge::References() const { return doc_->references; }
+const cXmlGauge::cNotRun& cXmlGauge::NotRun() const { return doc_->notRun; }
+bool cXmlGauge::HasKeyHandlers() const { return !doc_->keys.empty(); }
+
+bool cXmlGauge::KeyEvent(const std::string& event, cScriptHost& host, std::vector<cDiagnostic>& diagnostics) {
+  bool any = false;
+  for (const cKeyHandler& k : doc_->keys) {
+    if (!SameName(k.event, event.c_str())) continue;
+    any = true;
+    if (k.visible && Evaluate(*k.visible, host, doc_->state, diagnostics).number == 0.0) continue;
+    Evaluate(*k.script, host, doc_->state, diagnostics);
+  }
+  return any;
+}
 cEvalState& cXmlGauge::State() { return doc_->state; }
 
 }  // namespace xmlgauge

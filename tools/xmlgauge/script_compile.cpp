@@ -1,7 +1,9 @@
 // The RPN compiler: script text to ops, with positions, labels and variable references.
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 #include "script_internal.h"
@@ -33,7 +35,7 @@ const std::unordered_map<std::string, eOp>& OperatorTable() {
       {"atan2", eOp::Atan2}, {"atg2", eOp::Atan2}, {"pi", eOp::Pi}, {"rng", eOp::Range}, {"dnor", eOp::Dnor},
       {"d360", eOp::Dnor}, {"rnor", eOp::Rnor}, {"rddg", eOp::Rddg}, {"dgrd", eOp::Dgrd}, {"rand", eOp::Rand},
       {"seed", eOp::Seed},
-      {"scat", eOp::Scat}, {"slen", eOp::Slen}, {"scmp", eOp::Scmp}, {"sicmp", eOp::Sicmp}, {"lc", eOp::Lower},
+      {"scat", eOp::Scat}, {"slen", eOp::Slen}, {"scmp", eOp::Scmp}, {"sicmp", eOp::Sicmp}, {"scmi", eOp::Sicmp}, {"lc", eOp::Lower},
       {"uc", eOp::Upper}, {"chr", eOp::Chr}, {"ord", eOp::Ord}, {"ssub", eOp::Ssub},
   };
   return table;
@@ -76,7 +78,13 @@ struct cCompiler {
     cSourcePos pos;
   };
   std::vector<cBrace> braces;
-  std::map<long, size_t> labels;
+  struct cLabel {
+    size_t op = 0;
+    cSourcePos pos;
+  };
+  std::map<long, std::vector<cLabel>> labels;  // a label may be defined more than once
+  std::set<std::string> ownNoted;
+  std::set<std::string>* noted = &ownNoted;  // C: and R: names already noted
   std::vector<std::pair<size_t, cSourcePos>> gotos;  // ops jumping to a label, to resolve at the end
   std::unordered_map<std::string, int32_t> stringIndex;
 
@@ -120,7 +128,7 @@ struct cCompiler {
     if (write) body = Trim(body.substr(1));
     const size_t colon = body.find(':');
     if (colon == std::string::npos || colon == 0)
-      return Fail(offset, "'(" + inner + ")' is no variable: write (KIND:name, unit) with KIND one of L A E G K P");
+      return Fail(offset, "'(" + inner + ")' is no variable: write (KIND:name, unit) with KIND one of L A E G K P C R");
     const std::string kindText = Trim(body.substr(0, colon));
     const char kind = kindText.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(kindText[0]))) : '?';
     std::string rest = body.substr(colon + 1);
@@ -131,8 +139,8 @@ struct cCompiler {
       rest = rest.substr(0, comma);
     }
     std::string name = Trim(rest);
-    if (std::string("LAEGKPM").find(kind) == std::string::npos)
-      return Fail(offset, "unknown variable kind '" + kindText + ":' in '(" + inner + ")' (known: L A E G K P)");
+    if (std::string("LAEGKPMCR").find(kind) == std::string::npos)
+      return Fail(offset, "unknown variable kind '" + kindText + ":' in '(" + inner + ")' (known: L A E G K P C R)");
     if (name.empty()) return Fail(offset, "variable without a name in '(" + inner + ")'");
     if (kind == 'K' && !write) return Fail(offset, "a K: event is sent, not read: write (>K:" + name + ")");
     if (write && (kind == 'E' || kind == 'P'))
@@ -144,12 +152,22 @@ struct cCompiler {
       if (unit.empty()) {
         unit = unitText;
         for (char& ch : unit) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        AddDiagnostic(diagnostics, false, PosAt(offset), "unknown unit '" + unitText + "' of " + std::string(1, kind) + ":" + name);
+        if (noted->insert("unit " + unit).second)
+          AddDiagnostic(diagnostics, false, PosAt(offset), "unknown unit '" + unitText + "' of " + std::string(1, kind) + ":" + name +
+                                                               ": the value is used unconverted (reported once)");
       }
     }
     if (kind == 'G')
       for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
 
+    // Custom gauge variables (C:, the simulator's own C++ gauges such as its GPS) and resource
+    // strings (R:) have no source on the bench: reads give 0 or an empty text, writes go nowhere.
+    if ((kind == 'C' || kind == 'R') && noted->insert(std::string(1, kind) + ":" + name).second)
+      AddDiagnostic(diagnostics, false, PosAt(offset),
+                    std::string(1, kind) + ":" + name + (kind == 'C' ? " is a custom gauge variable" : " is a resource string") +
+                        " the bench does not have: it reads " +
+                        (kind == 'C' && unit != "string" ? "0" : "as an empty text") +
+                        " and writes to it are ignored");
     cOp op;
     op.kind = kind;
     op.arg = Intern(name);
@@ -157,7 +175,11 @@ struct cCompiler {
     switch (kind) {
       case 'K': op.code = eOp::SendKey; break;
       case 'G': op.code = write ? eOp::WriteG : eOp::ReadG; break;
-      case 'M': op.code = write ? eOp::WriteNone : eOp::ReadNone; break;  // mouse: nothing on the bench
+      case 'M':  // mouse: nothing on the bench
+        op.code = write ? eOp::WriteNone : eOp::ReadNone;
+        break;
+      case 'C': op.code = write ? eOp::WriteNone : unit == "string" ? eOp::ReadEmptyText : eOp::ReadNone; break;
+      case 'R': op.code = write ? eOp::WriteNone : eOp::ReadEmptyText; break;
       default: op.code = write ? eOp::Write : eOp::Read; break;
     }
     if (kind != 'M') {
@@ -173,7 +195,11 @@ struct cCompiler {
   }
 
   bool CloseBrace(size_t offset, size_t& i) {
-    if (braces.empty()) return Fail(offset, "'}' without an open if{ or els{");
+    if (braces.empty()) {
+      // The simulator's own gauges ship with stray braces and it runs them: so does the bench.
+      AddDiagnostic(diagnostics, false, PosAt(offset), "'}' without an open if{ or els{ is ignored");
+      return true;
+    }
     cBrace brace = braces.back();
     braces.pop_back();
     // An els{ may follow the if's closing brace.
@@ -215,8 +241,13 @@ struct cCompiler {
     if (c0 == ':') {
       const long label = DigitsAfter(word, 1);
       if (label < 0) return Fail(offset, "malformed label '" + word + "' (a label is ':' and a number)");
-      if (labels.count(label)) return Fail(offset, "label " + word + " defined twice");
-      labels[label] = script->ops_.size();
+      std::vector<cLabel>& same = labels[label];
+      const cSourcePos pos = PosAt(offset);
+      if (same.size() == 1)  // said once per label number, naming the first two places
+        AddDiagnostic(diagnostics, false, pos, "label " + word + " defined twice (lines " + std::to_string(same[0].pos.line) +
+                                                   " and " + std::to_string(pos.line) +
+                                                   "): a jump goes to the nearest one before it, else the first after it");
+      same.push_back({script->ops_.size(), pos});
       return true;
     }
     const auto& table = OperatorTable();
@@ -261,6 +292,8 @@ struct cCompiler {
       if (c == '\'') {
         const size_t end = text.find('\'', i + 1);
         if (end == std::string::npos) return Fail(start, "unterminated string (no closing ')");
+        if (end - i - 1 > cEvalState::kMaxText)
+          return Fail(start, "text constant longer than " + std::to_string(cEvalState::kMaxText) + " characters");
         cOp op = Make(eOp::PushText, Intern(text.substr(i + 1, end - i - 1)));
         if (!Emit(start, op)) return false;
         i = end + 1;
@@ -292,23 +325,36 @@ struct cCompiler {
       AddDiagnostic(diagnostics, true, open.pos, std::string(open.isIf ? "if{" : "els{") + " without its closing '}'");
       return false;
     }
+    // A label number popped by g is looked up at run time: keep the table as (label, op) pairs,
+    // sorted, so both kinds of jump choose among repeated labels by one rule (LabelTarget).
+    for (const auto& [label, places] : labels)
+      for (const cLabel& place : places) script->labels_.emplace_back(label, place.op);
     for (const auto& [op, pos] : gotos) {
-      auto it = labels.find(script->ops_[op].arg);
-      if (it == labels.end()) {
+      size_t target = 0;
+      if (!LabelTarget(script->labels_, script->ops_[op].arg, op, target)) {
         AddDiagnostic(diagnostics, true, pos, "jump to label :" + std::to_string(script->ops_[op].arg) + " that the script does not define");
         return false;
       }
-      script->ops_[op].arg = static_cast<int32_t>(it->second);
+      script->ops_[op].arg = static_cast<int32_t>(target);
     }
-    // A label number popped by g is looked up at run time: keep the table as (label, op) pairs.
-    script->labels_.assign(labels.begin(), labels.end());
     return true;
   }
 };
 
+bool LabelTarget(const std::vector<std::pair<long, size_t>>& labels, long label, size_t from, size_t& target) {
+  auto first = std::lower_bound(labels.begin(), labels.end(), std::make_pair(label, size_t{0}));
+  if (first == labels.end() || first->first != label) return false;
+  // The last place of that label at or before the jump, else the first one after it.
+  auto after = std::upper_bound(first, labels.end(), std::make_pair(label, from));
+  target = after != first ? std::prev(after)->second : first->second;
+  return true;
+}
+
 std::unique_ptr<cScript> CompileMapped(const std::string& text, const std::vector<cPosMark>& marks,
-                                       const std::string& file, std::vector<cDiagnostic>& diagnostics) {
+                                       const std::string& file, std::vector<cDiagnostic>& diagnostics,
+                                       std::set<std::string>* noted) {
   cCompiler compiler{text, marks, file, diagnostics};
+  if (noted != nullptr) compiler.noted = noted;
   if (!compiler.Run()) return nullptr;
   return std::move(compiler.script);
 }

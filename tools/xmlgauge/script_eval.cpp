@@ -95,7 +95,7 @@ struct cMachine {
     stack.pop_back();
     return v;
   }
-  double PopNumber() {
+  [[gnu::always_inline]] double PopNumber() {
     if (!stack.empty() && !stack.back().isText) {
       const double d = stack.back().number;
       stack.pop_back();
@@ -103,28 +103,41 @@ struct cMachine {
     }
     return Number(Pop());
   }
-  bool Full() {
-    if (stack.size() < state.stackLimit) return false;
+  // The fast path stays in the op loop; the warnings are out of it.
+  [[gnu::always_inline]] bool Full() {
+    if (stack.size() < state.stackLimit) [[likely]] return false;
+    return Overflow();
+  }
+  [[gnu::noinline]] bool Overflow() {
     WarnOnce(kWarnedOverflow, "stack overflow: more than " + std::to_string(state.stackLimit) +
                                   " values; the evaluation stopped (reported once per script)");
     stopped = true;
     return true;
   }
+  [[gnu::noinline]] void OverBudget() {
+    WarnOnce(kWarnedOps, "operation budget of " + std::to_string(state.opBudget) +
+                             " operations in one evaluation exceeded: the evaluation stopped (reported once per script)");
+  }
   void Push(cValue v) {
     if (!Full()) stack.push_back(std::move(v));
   }
-  void PushNumber(double d) {
+  [[gnu::always_inline]] void PushNumber(double d) {
     if (Full()) return;
     cValue& v = stack.emplace_back();
     v.number = Finite(d);
   }
   void PushText(std::string s) {
+    if (s.size() > cEvalState::kMaxText) {
+      WarnOnce(kWarnedText, "text longer than " + std::to_string(cEvalState::kMaxText) +
+                                " characters: cut to that length (reported once per script)");
+      s.resize(cEvalState::kMaxText);
+    }
     cValue v;
     v.isText = true;
     v.text = std::move(s);
     Push(std::move(v));
   }
-  void PushBool(bool b) { PushNumber(b ? 1.0 : 0.0); }
+  [[gnu::always_inline]] void PushBool(bool b) { PushNumber(b ? 1.0 : 0.0); }
 
   // a b op: b is on top.
   template <typename F>
@@ -139,7 +152,7 @@ struct cMachine {
     const int32_t a = Integer(PopNumber());
     PushNumber(f(a, b));
   }
-  bool Truth() { return PopNumber() != 0.0; }
+  [[gnu::always_inline]] bool Truth() { return PopNumber() != 0.0; }
 
   // Both values are texts: compared as texts; otherwise as numbers.
   int Compare() {
@@ -160,9 +173,14 @@ struct cMachine {
     const std::vector<cOp>& ops = script.ops_;
     const std::vector<std::string>& strings = script.strings_;
     uint32_t jumps = 0;
+    uint32_t steps = 0;
     size_t pc = 0;
     while (pc < ops.size() && !stopped) {
       op = &ops[pc];
+      if (++steps > state.opBudget) [[unlikely]] {
+        OverBudget();
+        break;
+      }
       size_t next = pc + 1;
       switch (op->code) {
         case eOp::PushNumber: PushNumber(op->number); break;
@@ -179,11 +197,12 @@ struct cMachine {
           break;
         }
         case eOp::ReadNone:
-          if (!state.mouseEvent.empty() && CompareText(strings[op->arg], "event", true) == 0)
+          if (op->kind == 'M' && !state.mouseEvent.empty() && CompareText(strings[op->arg], "event", true) == 0)
             PushText(state.mouseEvent);
           else
             PushNumber(0);
           break;
+        case eOp::ReadEmptyText: PushText(std::string()); break;
         case eOp::Write: host.Write(op->kind, strings[op->arg], strings[op->unit], PopNumber(), Pos()); break;
         case eOp::WriteG: state.gVars[strings[op->arg]] = PopNumber(); break;
         case eOp::WriteNone: Pop(); break;
@@ -203,15 +222,13 @@ struct cMachine {
           size_t target = static_cast<size_t>(op->arg);
           if (op->code == eOp::GotoPopped) {
             const double label = PopNumber();
-            auto it = std::find_if(script.labels_.begin(), script.labels_.end(),
-                                   [&](const auto& l) { return static_cast<double>(l.first) == label; });
-            if (it == script.labels_.end()) {
+            const bool whole = label >= 0 && label < 1e7 && label == std::floor(label);
+            if (!whole || !LabelTarget(script.labels_, static_cast<long>(label), pc, target)) {
               WarnOnce(kWarnedLabel, "g to label " + Text(cValue{label, {}, false}) +
                                          " that the script does not define; the evaluation stopped");
               stopped = true;
               break;
             }
-            target = it->second;
           }
           if (++jumps > state.jumpBudget) {
             WarnOnce(kWarnedJumps, "jump budget of " + std::to_string(state.jumpBudget) +
@@ -354,8 +371,9 @@ struct cMachine {
         case eOp::Scat: {
           const std::string b = Text(Pop());
           std::string a = Text(Pop());
-          if (a.size() + b.size() > 65536) {
-            WarnOnce(kWarnedOverflow, "text longer than 65536 characters: the evaluation stopped");
+          if (a.size() + b.size() > cEvalState::kMaxText) {
+            WarnOnce(kWarnedText, "text longer than " + std::to_string(cEvalState::kMaxText) +
+                                      " characters: the evaluation stopped (reported once per script)");
             stopped = true;
             break;
           }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,14 @@ class cPosWalker {
 void AddDiagnostic(std::vector<cDiagnostic>& diagnostics, bool error, const cSourcePos& pos, std::string text);
 cSourcePos FileStart(const std::string& file);  // line 1, column 1 of the file
 
+// noted: the C: and R: names already noted in this gauge (each is noted once); null: per script.
 std::unique_ptr<cScript> CompileMapped(const std::string& text, const std::vector<cPosMark>& marks,
-                                       const std::string& file, std::vector<cDiagnostic>& diagnostics);
+                                       const std::string& file, std::vector<cDiagnostic>& diagnostics,
+                                       std::set<std::string>* noted = nullptr);
+
+// Where a jump from op index from to label goes, labels sorted by (label, op): the last place of
+// the label at or before the jump, else the first after it. false: the label is not defined.
+bool LabelTarget(const std::vector<std::pair<long, size_t>>& labels, long label, size_t from, size_t& target);
 
 // Bounds of one script, so hostile text stays bounded at compile time.
 constexpr size_t kMaxScriptOps = 200000;
@@ -49,7 +56,7 @@ constexpr size_t kMaxBraceDepth = 256;
 
 enum class eOp : uint8_t {
   PushNumber, PushText,
-  Read, ReadG, ReadNone, Write, WriteG, WriteNone, SendKey,
+  Read, ReadG, ReadNone, ReadEmptyText, Write, WriteG, WriteNone, SendKey,
   Store, Load, StorePop,
   Jump, JumpIfFalse, Goto, GotoPopped, Quit,
   // stack
@@ -85,6 +92,8 @@ enum : uint8_t {
   kWarnedJumps = 2,
   kWarnedOverflow = 4,
   kWarnedLabel = 8,
+  kWarnedOps = 16,
+  kWarnedText = 32,
 };
 
 }  // namespace xmlgauge

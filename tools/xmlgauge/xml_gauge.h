@@ -98,6 +98,8 @@ struct cEvalState {
   std::map<std::string, double> gVars;  // "VAR1" .. as written, upper case
   std::array<cEvalResult, kRegisters> registers{};
   uint32_t jumpBudget = 10000;  // backward jumps and g jumps per evaluation
+  uint32_t opBudget = 1000000;  // operations per evaluation, loops included
+  static constexpr size_t kMaxText = 65536;  // characters of one text value
   size_t stackLimit = 1024;     // values on the stack; a push past it is dropped with a warning
   uint32_t randomState = 12345;  // for rand, so runs repeat
   std::string mouseEvent;        // (M:Event) while a click runs: "LeftSingle"
@@ -138,14 +140,31 @@ class cXmlGauge {
   const std::string& Name() const;
   const std::string& Path() const;
   double UpdateFrequency() const;  // Hz of its <Update Frequency="..."> (default 18)
-  // One update of the gauge: its Update script, then the Value/Visible scripts of its elements,
-  // in document order. A script that failed to compile is skipped (reported once, at load).
+  // One update of the gauge: its Update script, then the Value/Visible scripts of its elements and
+  // the %( )% scripts of their texts, in document order. A script that failed to compile is
+  // skipped (reported once, at load).
   void Update(cScriptHost& host, std::vector<cDiagnostic>& diagnostics);
   const std::vector<cMouseArea>& Areas() const;
   // Runs the click script(s) of an area by tooltip id, or by index ("0", "1", ...); false: no such area.
   bool Click(const std::string& area, cScriptHost& host, std::vector<cDiagnostic>& diagnostics);
   const std::vector<cVarRef>& References() const;  // every variable the scripts name
   cEvalState& State();
+
+  // A key event happened (sent by the host, the module or a gauge): runs the gauge's
+  // <Keys><On Event="..."> handlers of that event (name without regard to case) whose <Visible>
+  // holds. false: the gauge has no handler of it.
+  bool KeyEvent(const std::string& event, cScriptHost& host, std::vector<cDiagnostic>& diagnostics);
+  bool HasKeyHandlers() const;
+  // What of the file the bench does not run, for the lint.
+  struct cNotRun {
+    size_t scripts = 0;        // scripts compiled and run (update, element, text, click, key)
+    size_t failed = 0;         // scripts that did not compile
+    size_t keyboardKeys = 0;   // <On Key="..."> handlers: the bench has no keyboard
+    size_t otherClicks = 0;    // clicks of other kinds than a left single click
+    size_t customNames = 0;    // C: and R: names (read as 0 or an empty text)
+    cSourcePos first;          // of the first thing not run
+  };
+  const cNotRun& NotRun() const;
 
  private:
   static std::unique_ptr<cXmlGauge> LoadTextUnguarded(const std::string& text, const std::string& path,

@@ -55,7 +55,7 @@ struct cReader {
 
   static void XMLCALL Start(void* data, const XML_Char* name, const XML_Char** attributes) {
     auto* r = static_cast<cReader*>(data);
-    if (r->open.size() >= static_cast<size_t>(cXmlGauge::kMaxDepth)) {
+    if (r->open.size() > static_cast<size_t>(cXmlGauge::kMaxDepth)) {
       r->Stop("elements nested more than " + std::to_string(cXmlGauge::kMaxDepth) + " deep");
       return;
     }

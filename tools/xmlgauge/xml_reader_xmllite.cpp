@@ -1,9 +1,11 @@
 // The XML reader over XmlLite, the XML reader Windows ships (xmllite.dll). It gives the same tree,
 // positions and, where it can, the same diagnostics as the reader over expat: DTDs are refused,
 // element depth, element count and text length are bounded the same way. The bytes are decoded
-// here (UTF-8, UTF-16, ISO-8859-1, US-ASCII, Windows-1252) and handed to XmlLite as UTF-16, so every
-// encoding reads alike on every Windows; the declaration's encoding is blanked in place, so no
-// line or column moves.
+// here (UTF-8, UTF-16, ISO-8859-1, US-ASCII, Windows-1252) for the places and the checks; XmlLite
+// gets the file's own bytes when it is UTF-8, and the text as UTF-8 otherwise (the declaration's
+// encoding blanked in place, so no line or column moves): Wine's XmlLite reads UTF-16 input only up
+// to its first buffer. What Wine's XmlLite does not refuse as expat does (a NUL character, a
+// reference to character 0) ends the input there and is told as expat tells it.
 #include <windows.h>
 #include <shlwapi.h>
 #include <xmllite.h>
@@ -121,10 +123,45 @@ enum class cEncoding { kUtf8, kUtf16Le, kUtf16Be, kLatin1, kCp1252, kAscii };
 
 struct cDecoded {
   std::wstring text;
+  bool utf8 = true;  // the bytes were UTF-8 (with or without a byte-order mark)
   std::string failure;  // empty: decoded
   int line = 1;
   int column = 1;
 };
+
+// The 8-bit encodings into d.text; false where a byte is no character of the encoding.
+bool Decode8(const unsigned char* b, size_t n, size_t at, cEncoding encoding, cDecoded& d) {
+  while (at < n) {
+    const unsigned c = b[at];
+    if (c < 0x80) {
+      d.text += static_cast<wchar_t>(c);
+      ++at;
+    } else if (encoding == cEncoding::kLatin1) {
+      d.text += static_cast<wchar_t>(c);
+      ++at;
+    } else if (encoding == cEncoding::kCp1252) {
+      const int u = c < 0xA0 ? kCp1252High[c - 0x80] : static_cast<int>(c);
+      if (u < 0) return false;
+      d.text += static_cast<wchar_t>(u);
+      ++at;
+    } else if (encoding == cEncoding::kAscii) {
+      return false;
+    } else {
+      const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+      if (length == 0 || c > 0xF4 || at + length > n) return false;
+      uint32_t u = c & (0x3F >> (length - 1));
+      for (size_t k = 1; k < length; ++k) {
+        if ((b[at + k] & 0xC0) != 0x80) return false;
+        u = (u << 6) | (b[at + k] & 0x3F);
+      }
+      const uint32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
+      if (u < least[length] || u > 0x10FFFF || (u >= 0xD800 && u < 0xE000)) return false;
+      PutUnit(d.text, u);
+      at += length;
+    }
+  }
+  return true;
+}
 
 // The document as UTF-16, as expat would read its bytes.
 cDecoded Decode(const std::string& bytes) {
@@ -170,54 +207,123 @@ cDecoded Decode(const std::string& bytes) {
     const int hi = encoding == cEncoding::kUtf16Le ? 1 : 0;
     for (; at + 1 < n; at += 2) d.text += static_cast<wchar_t>(b[at + hi] << 8 | b[at + 1 - hi]);
     if (at < n) invalid(d.text.size());
-    return d;
+    d.utf8 = false;
+  } else {
+    d.utf8 = encoding == cEncoding::kUtf8;
+    if (!Decode8(b, n, at, encoding, d)) return invalid(d.text.size()), d;
   }
-  while (at < n) {
-    const unsigned c = b[at];
-    if (c < 0x80) {
-      d.text += static_cast<wchar_t>(c);
-      ++at;
-    } else if (encoding == cEncoding::kLatin1) {
-      d.text += static_cast<wchar_t>(c);
-      ++at;
-    } else if (encoding == cEncoding::kCp1252) {
-      const int u = c < 0xA0 ? kCp1252High[c - 0x80] : static_cast<int>(c);
-      if (u < 0) return invalid(d.text.size()), d;
-      d.text += static_cast<wchar_t>(u);
-      ++at;
-    } else if (encoding == cEncoding::kAscii) {
-      return invalid(d.text.size()), d;
-    } else {
-      const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
-      if (length == 0 || c > 0xF4 || at + length > n) return invalid(d.text.size()), d;
-      uint32_t u = c & (0x3F >> (length - 1));
-      for (size_t k = 1; k < length; ++k) {
-        if ((b[at + k] & 0xC0) != 0x80) return invalid(d.text.size()), d;
-        u = (u << 6) | (b[at + k] & 0x3F);
-      }
-      const uint32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
-      if (u < least[length] || u > 0x10FFFF || (u >= 0xD800 && u < 0xE000)) return invalid(d.text.size()), d;
-      PutUnit(d.text, u);
-      at += length;
-    }
-  }
-  // The text is UTF-16 now, whatever the declaration said: blank its encoding, keeping positions.
+  // The text goes to XmlLite as UTF-8 now, whatever the declaration said: blank its encoding,
+  // keeping positions.
   size_t attr = 0, start = 0, end = 0;
   if (FindEncoding(d.text.data(), d.text.size(), attr, start, end))
     for (size_t i = attr; i <= end; ++i) d.text[i] = L' ';
   return d;
 }
 
-using tCreateXmlReader = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
+// Where the input handed to XmlLite ends early: the first character expat refuses that Wine's
+// XmlLite takes (a NUL anywhere, a reference to a character XML does not allow outside comments,
+// CDATA sections and processing instructions), with expat's words for it.
+struct cCut {
+  size_t at = std::wstring::npos;
+  std::string why;
+};
 
-// XmlLite's factory, bound once; null when the system has no xmllite.dll.
-tCreateXmlReader XmlLiteFactory() {
-  static const tCreateXmlReader factory = []() -> tCreateXmlReader {
+bool AllowedCharacter(unsigned long c) {
+  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c < 0xD800) || (c >= 0xE000 && c < 0xFFFE) ||
+         (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+cCut FindCut(const std::wstring& text) {
+  cCut cut;
+  const size_t nul = text.find(L'\0');
+  for (size_t i = 0; i < text.size() && i < nul; ++i) {
+    if (text[i] == L'<') {
+      const wchar_t* end = text.compare(i, 4, L"<!--") == 0        ? L"-->"
+                           : text.compare(i, 9, L"<![CDATA[") == 0 ? L"]]>"
+                           : text.compare(i, 2, L"<?") == 0        ? L"?>"
+                                                                    : nullptr;
+      if (end != nullptr) {
+        const size_t close = text.find(end, i + 2);
+        if (close == std::wstring::npos) break;
+        i = close;
+      }
+      continue;
+    }
+    if (text[i] != L'&' || i + 2 >= text.size()) continue;
+    if (text[i + 1] != L'#') {
+      // Without a DTD only the five predefined entities are defined.
+      const size_t semi = text.find(L';', i + 1);
+      if (semi == std::wstring::npos || semi > i + 64) continue;
+      const std::wstring name = text.substr(i + 1, semi - i - 1);
+      bool plain = !name.empty();
+      for (wchar_t c : name) plain = plain && (std::iswalnum(c) || c == L'_' || c == L'-' || c == L'.' || c == L':');
+      if (plain && name != L"amp" && name != L"lt" && name != L"gt" && name != L"quot" && name != L"apos" &&
+          text.find(L"<!DOCTYPE") == std::wstring::npos) {
+        cut.at = i;
+        cut.why = "XML: undefined entity";
+        return cut;
+      }
+      continue;
+    }
+    const bool hex = text[i + 2] == L'x';
+    size_t k = i + (hex ? 3 : 2);
+    unsigned long c = 0;
+    bool digits = false;
+    for (; k < text.size() && k < i + 16; ++k) {
+      const wchar_t d = text[k];
+      const int v = d >= L'0' && d <= L'9' ? d - L'0' : hex && d >= L'a' && d <= L'f' ? d - L'a' + 10 : hex && d >= L'A' && d <= L'F' ? d - L'A' + 10 : -1;
+      if (v < 0) break;
+      c = std::min<unsigned long>(c * (hex ? 16 : 10) + static_cast<unsigned long>(v), 0x7FFFFFFF);
+      digits = true;
+    }
+    if (digits && k < text.size() && text[k] == L';' && !AllowedCharacter(c)) {
+      cut.at = i;
+      cut.why = "XML: reference to invalid character number";
+      return cut;
+    }
+  }
+  if (nul != std::wstring::npos) {
+    cut.at = nul;
+    cut.why = std::string("XML: not well-formed (invalid token)") + kEncodingHint;
+  }
+  return cut;
+}
+
+// A document type declaration without an internal subset says nothing a gauge needs; expat reads
+// past it and so does the bench: blanked in place (line breaks kept). true when one was.
+bool BlankPlainDoctype(std::wstring& text) {
+  const size_t at = text.find(L"<!DOCTYPE");
+  if (at == std::wstring::npos) return false;
+  for (size_t i = 0; i < at; ++i)
+    if (text[i] == L'<' && text.compare(i, 2, L"<?") != 0 && text.compare(i, 4, L"<!--") != 0) return false;
+  const size_t close = text.find(L'>', at);
+  if (close == std::wstring::npos) return false;
+  const size_t subset = text.find(L'[', at);
+  if (subset != std::wstring::npos && subset < close) return false;
+  for (size_t i = at; i <= close; ++i)
+    if (text[i] != L'\r' && text[i] != L'\n') text[i] = L' ';
+  return true;
+}
+
+using tCreateXmlReader = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
+using tCreateInputWithCodePage = HRESULT(WINAPI*)(IUnknown*, IMalloc*, UINT, BOOL, LPCWSTR, IUnknown**);
+
+// XmlLite's entry points, bound once; null when the system has no xmllite.dll.
+struct cXmlLite {
+  tCreateXmlReader createReader = nullptr;
+  tCreateInputWithCodePage createInput = nullptr;  // to name the input's encoding
+};
+const cXmlLite& XmlLite() {
+  static const cXmlLite lite = [] {
+    cXmlLite l;
     HMODULE library = LoadLibraryA("xmllite.dll");
-    if (library == nullptr) return nullptr;
-    return reinterpret_cast<tCreateXmlReader>(reinterpret_cast<void*>(GetProcAddress(library, "CreateXmlReader")));
+    if (library == nullptr) return l;
+    l.createReader = reinterpret_cast<tCreateXmlReader>(reinterpret_cast<void*>(GetProcAddress(library, "CreateXmlReader")));
+    l.createInput = reinterpret_cast<tCreateInputWithCodePage>(
+        reinterpret_cast<void*>(GetProcAddress(library, "CreateXmlReaderInputWithEncodingCodePage")));
+    return l;
   }();
-  return factory;
+  return lite;
 }
 
 template <typename T>
@@ -260,6 +366,7 @@ struct cReader {
   std::vector<cXmlNode*> open;
   size_t elements = 0;
   size_t cursor = 0;  // in text, after the last node read
+  int lineOneShift = 0;  // characters put in front of the text on line 1
   std::string failure;
   cSourcePos failurePos;
 
@@ -277,7 +384,8 @@ struct cReader {
     cSourcePos pos;
     pos.file = path;
     pos.line = static_cast<int>(line);
-    pos.column = static_cast<int>(column);
+    pos.column = static_cast<int>(column) - (line == 1 ? lineOneShift : 0);
+    if (pos.column < 1) pos.column = 1;
     return pos;
   }
 
@@ -348,7 +456,7 @@ struct cReader {
     cSourcePos pos;
     pos.file = path;
     PositionOf(i, pos.line, pos.column);
-    if (open.size() >= static_cast<size_t>(cXmlGauge::kMaxDepth))
+    if (open.size() > static_cast<size_t>(cXmlGauge::kMaxDepth))
       return Stop(pos, "elements nested more than " + std::to_string(cXmlGauge::kMaxDepth) + " deep");
     if (++elements > cXmlGauge::kMaxElements)
       return Stop(pos, "more than " + std::to_string(cXmlGauge::kMaxElements) + " elements: too many for a gauge file");
@@ -359,7 +467,10 @@ struct cReader {
     if (FAILED(xml->GetQualifiedName(&s, &n))) return false;
     node->name = Utf8(s, n);
     node->pos = pos;
-    for (HRESULT hr = xml->MoveToFirstAttribute(); hr == S_OK; hr = xml->MoveToNextAttribute()) {
+    // Bounded as the elements are: a reader that never tells the last attribute stops here.
+    size_t attributes = 0;
+    for (HRESULT hr = xml->MoveToFirstAttribute(); hr == S_OK && attributes < cXmlGauge::kMaxElements;
+         hr = xml->MoveToNextAttribute(), ++attributes) {
       const wchar_t* v = nullptr;
       UINT vn = 0;
       if (FAILED(xml->GetQualifiedName(&s, &n)) || FAILED(xml->GetValue(&v, &vn))) return false;
@@ -533,16 +644,27 @@ bool ReadXml(const std::string& bytes, const std::string& path, cXmlNode& root, 
     AddDiagnostic(diagnostics, true, at, why);
     return false;
   }
-  const tCreateXmlReader factory = XmlLiteFactory();
+  const tCreateXmlReader factory = XmlLite().createReader;
   if (factory == nullptr) {
     AddDiagnostic(diagnostics, true, at,
                   "cannot read XML gauge files: this Windows has no XmlLite (xmllite.dll with CreateXmlReader)");
     return false;
   }
-  // The text with a byte-order mark, so XmlLite reads it as UTF-16 whatever the declaration said.
-  std::wstring input = L"\xFEFF" + decoded.text;
+  const cCut cut = FindCut(decoded.text);
+  if (cut.at != std::wstring::npos) decoded.text.resize(cut.at);
+  const bool blanked = BlankPlainDoctype(decoded.text);
+  // XmlLite reads the file's own bytes when they are UTF-8 as they stand; otherwise the text as
+  // UTF-8 (its declaration's encoding blanked), never UTF-16.
+  // Wine's XmlLite fails on a large input without an XML declaration (it writes past a buffer):
+  // such a file gets one in front, and the places XmlLite tells on line 1 are moved back by it.
+  const bool declared = decoded.text.empty() || decoded.text.compare(0, 5, L"<?xml") == 0;
+  const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+  const bool own = decoded.utf8 && declared && cut.at == std::wstring::npos && !blanked;
+  const std::string transcoded =
+      own ? std::string() : (declared ? std::string() : std::string(kDeclaration)) + Utf8(decoded.text.data(), decoded.text.size());
+  const std::string& input = own ? bytes : transcoded;
   cComPtr<IStream> stream;
-  stream.p = SHCreateMemStream(reinterpret_cast<const BYTE*>(input.data()), static_cast<UINT>(input.size() * 2));
+  stream.p = SHCreateMemStream(reinterpret_cast<const BYTE*>(input.data()), static_cast<UINT>(input.size()));
   cComPtr<IXmlReader> xml;
   if (stream.p == nullptr || FAILED(factory(__uuidof(IXmlReader), reinterpret_cast<void**>(&xml.p), nullptr)) ||
       xml.p == nullptr) {
@@ -551,12 +673,19 @@ bool ReadXml(const std::string& bytes, const std::string& path, cXmlNode& root, 
   }
   xml->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit);
   xml->SetProperty(XmlReaderProperty_MaxElementDepth, cXmlGauge::kMaxDepth + 1);
-  if (FAILED(xml->SetInput(stream.p))) {
+  // The input's encoding is named, as Windows expects of input without a declaration (Wine's
+  // XmlLite fails on a large one it has to detect); else the stream itself.
+  cComPtr<IUnknown> named;
+  if (XmlLite().createInput != nullptr &&
+      FAILED(XmlLite().createInput(stream.p, nullptr, CP_UTF8, FALSE, nullptr, &named.p)))
+    named.p = nullptr;
+  if (FAILED(xml->SetInput(named.p != nullptr ? named.p : static_cast<IUnknown*>(stream.p)))) {
     AddDiagnostic(diagnostics, true, at, "out of memory for the XML parser");
     return false;
   }
   cReader reader(path, decoded.text);
   reader.xml = xml.p;
+  reader.lineOneShift = declared ? 0 : static_cast<int>(sizeof kDeclaration - 1);
   root.name = "#document";
   reader.open.push_back(&root);
 
@@ -564,7 +693,28 @@ bool ReadXml(const std::string& bytes, const std::string& path, cXmlNode& root, 
   XmlNodeType type = XmlNodeType_None;
   bool ok = true;
   bool doctype = false;
+  // A reader that gives node after node without moving on (Wine's, on some broken input) is
+  // stopped: the input is taken as ending there.
+  constexpr int kMaxStalls = 64;
+  int stalls = 0;
+  size_t lastCursor = 0, lastElements = 0;
+  UINT lastLine = 0, lastColumn = 0;
+  bool stalled = false;
   while (ok && (hr = xml->Read(&type)) == S_OK) {
+    UINT line = 0, column = 0;
+    xml->GetLineNumber(&line);
+    xml->GetLinePosition(&column);
+    const bool same = reader.cursor == lastCursor && reader.elements == lastElements && line == lastLine && column == lastColumn;
+    stalls = same ? stalls + 1 : 0;
+    lastCursor = reader.cursor;
+    lastElements = reader.elements;
+    lastLine = line;
+    lastColumn = column;
+    if (stalls > kMaxStalls) {
+      stalled = true;
+      hr = MX_E_INPUTEND;
+      break;
+    }
     switch (type) {
       case XmlNodeType_Element:
         ok = reader.Element();
@@ -586,6 +736,15 @@ bool ReadXml(const std::string& bytes, const std::string& path, cXmlNode& root, 
     }
   }
   if (ok && hr == S_FALSE && (root.children.empty() || reader.open.size() > 1)) hr = MX_E_INPUTEND;
+  if (cut.at != std::wstring::npos && reader.failure.empty() &&
+      (stalled || static_cast<uint32_t>(hr) == MX_E_INPUTEND || (ok && hr == S_FALSE))) {
+    // The input ended where expat stops: told at that place, in its words.
+    cSourcePos pos;
+    pos.file = path;
+    reader.PositionOf(cut.at, pos.line, pos.column);
+    AddDiagnostic(diagnostics, true, pos, cut.why);
+    return false;
+  }
   if (ok && hr == S_FALSE) return true;
   if (!reader.failure.empty()) {
     AddDiagnostic(diagnostics, true, reader.failurePos, reader.failure);
@@ -604,6 +763,14 @@ bool ReadXml(const std::string& bytes, const std::string& path, cXmlNode& root, 
     } else if (static_cast<uint32_t>(hr) == WC_E_ELEMENTMATCH) {
       const size_t end = decoded.text.find(L"</", reader.cursor);
       if (end != std::wstring::npos) reader.PositionOf(end + 2, pos.line, pos.column);
+    }
+    // A tag the input ends in: expat tells the unclosed token where it starts.
+    const size_t lastTag = decoded.text.rfind(L'<');
+    if (FAILED(hr) && static_cast<uint32_t>(hr) != MX_E_INPUTEND && lastTag != std::wstring::npos &&
+        decoded.text.find(L'>', lastTag) == std::wstring::npos) {
+      reader.PositionOf(lastTag, pos.line, pos.column);
+      AddDiagnostic(diagnostics, true, pos, "XML: unclosed token");
+      return false;
     }
     // Wine's XmlLite tells markup after the root element as a syntax error.
     const bool after = !root.children.empty() && reader.open.size() == 1 && static_cast<uint32_t>(hr) != MX_E_INPUTEND;

@@ -88,6 +88,7 @@ TEST(XmlGaugeFile, OlderSchemaWithMacrosRunsUpdateAndElementScripts) {
   EXPECT_EQ(gauge->UpdateFrequency(), 6);
   cTestHost host;
   host.vars["A:GENERAL ENG RPM:1"] = 2400;
+  host.vars["L:panel_on"] = 1;  // the element is shown, so its scripts run
   gauge->Update(host, diagnostics);
   gauge->Update(host, diagnostics);
   EXPECT_EQ(host.vars["L:eng_loop"], 12);
@@ -104,6 +105,14 @@ TEST(XmlGaugeFile, OlderSchemaWithMacrosRunsUpdateAndElementScripts) {
   // A macro's text carries its own position: the write of @set sits in the macro, the rpm read too.
   EXPECT_EQ(host.writes[0].at.line, 4);
   EXPECT_EQ(host.writes[0].at.column, 24);
+  // Hidden, the element runs neither its own scripts nor those of the elements inside it.
+  host.vars["L:panel_on"] = 0;
+  host.vars["L:eng_pitch"] = -1;
+  host.vars["L:nested"] = -1;
+  gauge->Update(host, diagnostics);
+  EXPECT_EQ(host.vars["L:ticks"], 4);
+  EXPECT_EQ(host.vars["L:eng_pitch"], -1);
+  EXPECT_EQ(host.vars["L:nested"], -1);
   EXPECT_TRUE(diagnostics.empty()) << Texts(diagnostics);
 }
 
@@ -150,6 +159,102 @@ TEST(XmlGaugeFile, NewerSchemaRunsItsScriptsAndMouseAreas) {
   EXPECT_TRUE(diagnostics.empty()) << Texts(diagnostics);
 }
 
+// Comments are prose in both schemas; the newer schema's click may hold a <Script>.
+TEST(XmlGaugeFile, CommentsNeverRunAndMouseClickScriptsDo) {
+  const char* const texts[] = {
+      "<Gauge Name=\"c\">\n"
+      "  <Comment><Value>0 (&gt;L:counter, number)</Value></Comment>\n"
+      "  <Element><Comment><Value>This sets the counter, frob it</Value></Comment>\n"
+      "    <Value>(L:counter) ++ (&gt;L:counter)</Value></Element>\n"
+      "  <Mouse><Area><Click>1 (&gt;L:clicked)</Click></Area></Mouse>\n"
+      "</Gauge>\n",
+      "<SimBase.Document Type=\"AceXML\"><SimGauge.Gauge id=\"c\">\n"
+      "  <Comment><Value>0 (&gt;L:counter, number)</Value></Comment>\n"
+      "  <Element><Comment><Value>This sets the counter, frob it</Value></Comment>\n"
+      "    <Select><Value>(L:counter) ++ (&gt;L:counter)</Value></Select></Element>\n"
+      "  <MouseArea><MouseClick><Script>1 (&gt;L:clicked)</Script></MouseClick></MouseArea>\n"
+      "</SimGauge.Gauge></SimBase.Document>\n",
+  };
+  for (const char* text : texts) {
+    std::vector<cDiagnostic> diagnostics;
+    auto gauge = Load(text, diagnostics);
+    ASSERT_TRUE(gauge) << Texts(diagnostics);
+    EXPECT_TRUE(diagnostics.empty()) << text << Texts(diagnostics);
+    cTestHost host;
+    for (int i = 0; i < 3; ++i) gauge->Update(host, diagnostics);
+    EXPECT_EQ(host.vars["L:counter"], 3) << text;
+    ASSERT_EQ(gauge->Areas().size(), 1u) << text;
+    EXPECT_TRUE(gauge->Click("0", host, diagnostics));
+    EXPECT_EQ(host.vars["L:clicked"], 1) << text;
+  }
+}
+
+TEST(XmlGaugeFile, KeyHandlersRunOnTheirEventWhileTheirConditionHolds) {
+  const char* const texts[] = {
+      "<Gauge Name=\"k\">\n"
+      "  <Keys>\n"
+      "    <On Event=\"TOGGLE_MASTER_BATTERY\">(L:battery_clicks) ++ (&gt;L:battery_clicks)</On>\n"
+      "    <On Event=\"sound_toggle\"><Visible>(L:armed, bool)</Visible>1 (&gt;L:heard, number)</On>\n"
+      "    <On Key=\"Alphanumeric\">(M:Key) (&gt;L:typed)</On>\n"
+      "  </Keys>\n"
+      "</Gauge>\n",
+      "<SimBase.Document Type=\"AceXML\"><SimGauge.Gauge id=\"k\">\n"
+      "  <Keys>\n"
+      "    <On Event=\"TOGGLE_MASTER_BATTERY\">(L:battery_clicks) ++ (&gt;L:battery_clicks)</On>\n"
+      "    <On Event=\"sound_toggle\"><Visible>(L:armed, bool)</Visible>1 (&gt;L:heard, number)</On>\n"
+      "    <On Key=\"Alphanumeric\">(M:Key) (&gt;L:typed)</On>\n"
+      "  </Keys>\n"
+      "</SimGauge.Gauge></SimBase.Document>\n",
+  };
+  for (const char* text : texts) {
+    std::vector<cDiagnostic> diagnostics;
+    auto gauge = Load(text, diagnostics);
+    ASSERT_TRUE(gauge) << Texts(diagnostics);
+    EXPECT_TRUE(diagnostics.empty()) << Texts(diagnostics);
+    EXPECT_TRUE(gauge->HasKeyHandlers());
+    cTestHost host;
+    EXPECT_TRUE(gauge->KeyEvent("toggle_master_battery", host, diagnostics));
+    EXPECT_TRUE(gauge->KeyEvent("TOGGLE_MASTER_BATTERY", host, diagnostics));
+    EXPECT_FALSE(gauge->KeyEvent("GEAR_TOGGLE", host, diagnostics));
+    EXPECT_EQ(host.vars["L:battery_clicks"], 2);
+    EXPECT_TRUE(gauge->KeyEvent("SOUND_TOGGLE", host, diagnostics));
+    EXPECT_EQ(host.vars.count("L:heard"), 0u);  // not armed
+    host.vars["L:armed"] = 1;
+    EXPECT_TRUE(gauge->KeyEvent("SOUND_TOGGLE", host, diagnostics));
+    EXPECT_EQ(host.vars["L:heard"], 1);
+    gauge->Update(host, diagnostics);  // handlers do not run on an update
+    EXPECT_EQ(host.vars["L:battery_clicks"], 2);
+    EXPECT_EQ(gauge->NotRun().keyboardKeys, 1u);
+    EXPECT_EQ(gauge->NotRun().first.line, 5);
+    EXPECT_TRUE(diagnostics.empty()) << Texts(diagnostics);
+  }
+}
+
+TEST(XmlGaugeFile, TextScriptsRunAtEveryUpdateInDocumentOrder) {
+  const char text[] =
+      "<Gauge Name=\"t\">\n"
+      "  <Element><GaugeText><String>%((L:n) ++ d (&gt;L:n))%!d! ft %{if}(On)%{else}(Off)%{end}</String></GaugeText></Element>\n"
+      "  <Element><GaugeText><String>%( (L:n) 'x' scat (&gt;L:after_text) (L:n) 10 * (&gt;L:tens) )%!s!\n"
+      "     %('a)b' slen (&gt;L:quoted))% %(frob)%</String></GaugeText></Element>\n"
+      "  <Element><Select><Value>(L:tens) (&gt;L:value_after)</Value></Select></Element>\n"
+      "</Gauge>\n";
+  std::vector<cDiagnostic> diagnostics;
+  auto gauge = Load(text, diagnostics);
+  ASSERT_TRUE(gauge);
+  EXPECT_EQ(Texts(diagnostics), "panel/sound.xml:4:38: error: unknown operator 'frob'\n");
+  diagnostics.clear();
+  cTestHost host;
+  gauge->Update(host, diagnostics);
+  gauge->Update(host, diagnostics);
+  EXPECT_EQ(host.vars["L:n"], 2);
+  EXPECT_EQ(host.vars["L:tens"], 20);
+  EXPECT_EQ(host.vars["L:value_after"], 20);
+  EXPECT_EQ(host.vars["L:quoted"], 3);
+  EXPECT_EQ(gauge->NotRun().failed, 1u);
+  EXPECT_EQ(gauge->NotRun().scripts, 4u);
+  EXPECT_TRUE(diagnostics.empty()) << Texts(diagnostics);
+}
+
 TEST(XmlGaugeFile, ReferencesListEveryVariableOfEveryScript) {
   std::vector<cDiagnostic> diagnostics;
   auto gauge = Load(kOldSchema, diagnostics);
@@ -184,7 +289,7 @@ TEST(XmlGaugeFile, ScriptErrorsAreReportedOnceWithTheirPlaceAndTheRestRuns) {
   ASSERT_TRUE(gauge);
   const std::string expected =
       "panel/sound.xml:5:8: error: if{ without its closing '}'\n"
-      "panel/sound.xml:6:21: error: unknown variable kind 'Q:' in '(Q:x)' (known: L A E G K P)\n"
+      "panel/sound.xml:6:21: error: unknown variable kind 'Q:' in '(Q:x)' (known: L A E G K P C R)\n"
       "panel/sound.xml:2:23: error: unknown operator 'frob'\n"
       "panel/sound.xml:8:19: error: unknown macro @nothing (no <Macro Name=\"nothing\"> in this gauge)\n"
       "panel/sound.xml:11:24: error: unknown operator 'bad'\n";
@@ -201,6 +306,18 @@ TEST(XmlGaugeFile, ScriptErrorsAreReportedOnceWithTheirPlaceAndTheRestRuns) {
 TEST(XmlGaugeFile, MalformedAndHostileFilesGiveOneClearError) {
   std::string deep;
   for (int i = 0; i < 300; ++i) deep += "<Element>";
+  // The root and 255 elements inside it: 256 deep, as the limit allows; one more is refused.
+  std::string deepest = "<Gauge>", tooDeep = "<Gauge>";
+  for (int i = 0; i < 255; ++i) deepest += "<Element>";
+  for (int i = 0; i < 255; ++i) deepest += "</Element>";
+  deepest += "</Gauge>";
+  for (int i = 0; i < 256; ++i) tooDeep += "<Element>";
+  for (int i = 0; i < 256; ++i) tooDeep += "</Element>";
+  tooDeep += "</Gauge>";
+  // Two macros that hand each other their arguments repeated: the text grows fourfold a level.
+  const std::string feeding = "<Gauge><Macro Name=\"a\">@b(@1@1@1@1,@1)</Macro><Macro Name=\"b\">@a(@1@1@1@1,@1)</Macro>"
+                              "<Update>@a(1234567890)</Update></Gauge>";
+  const std::string bigText = "<Gauge><Update>'" + std::string(70000, 'x') + "' slen (&gt;L:n)</Update></Gauge>";
   std::string laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE Gauge [\n <!ENTITY a \"aaaaaaaaaa\">\n";
   for (int i = 1; i < 10; ++i) {
     laughs += " <!ENTITY " + std::string(1, static_cast<char>('a' + i)) + " \"";
@@ -237,6 +354,10 @@ TEST(XmlGaugeFile, MalformedAndHostileFilesGiveOneClearError) {
       {"<!DOCTYPE Gauge [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><Gauge><Update>&x;</Update></Gauge>", false,
        "declares the entity 'x'"},
       {"<Gauge>" + deep, false, "elements nested more than 256 deep"},
+      {deepest, true, ""},
+      {tooDeep, false, "elements nested more than 256 deep"},
+      {feeding, true, "makes the script longer than 1048576 characters"},
+      {bigText, true, "text constant longer than 65536 characters"},
       {"<Panel/>", false, "the root element <Panel> is no gauge"},
       {"<SimBase.Document/>", false, "without a <SimGauge.Gauge>"},
       {std::string(cXmlGauge::kMaxFileBytes + 1, ' '), false, "bytes are refused"},

@@ -159,14 +159,12 @@ TEST(XmlGaugeScript, CompileErrorsNameFileLineAndColumnOnce) {
       {"1\n  (X:SOMETHING, bool)", 2, 3, "unknown variable kind 'X:'"},
       {"1 if{ 2 ", 1, 3, "if{ without its closing '}'"},
       {"1 if{ 2 } els{ 3", 1, 11, "els{ without its closing '}'"},
-      {"1 2 }", 1, 5, "'}' without an open if{"},
       {"1 els{ 2 }", 1, 3, "els{ must follow"},
       {"(L:x", 1, 1, "unclosed '('"},
       {"'abc", 1, 1, "unterminated string"},
       {"1 )", 1, 3, "')' without '('"},
       {"s50", 1, 1, "register s50 out of range"},
       {"g7", 1, 1, "label :7 that the script does not define"},
-      {":1 :1", 1, 4, "label :1 defined twice"},
       {"1.2.3", 1, 1, "malformed number"},
       {"(K:EVENT)", 1, 1, "sent, not read"},
       {"1 (>E:ABSOLUTE TIME, seconds)", 1, 3, "read-only"},
@@ -182,6 +180,87 @@ TEST(XmlGaugeScript, CompileErrorsNameFileLineAndColumnOnce) {
     EXPECT_EQ(diagnostics[0].pos.column, c.column) << c.script;
     EXPECT_NE(diagnostics[0].text.find(c.text), std::string::npos) << c.script << ": " << diagnostics[0].text;
   }
+}
+
+// What the simulator runs although it is irregular: the script runs, with a warning at its place.
+TEST(XmlGaugeScript, StrayBracesRepeatedLabelsAndCustomVariablesWarnAndRun) {
+  const struct {
+    const char* script;
+    double number;
+    int line, column;
+    const char* warning;
+  } cases[] = {
+      {"1 2 }\n +", 3, 1, 5, "'}' without an open if{ or els{ is ignored"},
+      {"1 if{ 2 } } 3 +", 5, 1, 11, "'}' without an open"},
+      // a looping macro used twice: each g1 goes back to the nearest :1 before it
+      {"0 s0 p\n:1 l0 ++ s0 5 < if{ g1 }\n:1 l0 ++ s0 9 < if{ g1 } l0", 9, 3, 1,
+       "label :1 defined twice (lines 2 and 3): a jump goes to the nearest one before it, else the first after it"},
+      // no :2 before the jump: the first one after it
+      {"g2 :2 7 :2 8", 8, 1, 9, "label :2 defined twice (lines 1 and 1)"},
+      {"0 (>C:fs9gps:FlightPlanWaypointsNumber, number) (C:fs9gps:FlightPlanWaypointsNumber, number) 4 +", 4, 1, 3,
+       "C:fs9gps:FlightPlanWaypointsNumber is a custom gauge variable the bench does not have: it reads 0"},
+      {"(R:1:@TT_Package.GAUGE_TOOLTIP, string) slen 3 +", 3, 1, 1, "R:1:@TT_Package.GAUGE_TOOLTIP is a resource string"},
+      {"'abc' 'ABC' scmi 5 +", 5, 0, 0, ""},
+      {"(L:x, Frequency BCD16) (L:y, furlongs) (L:z, furlongs) +", 0, 1, 24, "unknown unit 'furlongs' of L:y"},
+  };
+  for (const auto& c : cases) {
+    cTestHost host;
+    cEvalState state;
+    std::vector<cDiagnostic> diagnostics;
+    const auto r = RunScript(c.script, host, state, diagnostics);
+    EXPECT_NEAR(r.number, c.number, 1e-12) << c.script;
+    if (*c.warning == 0) {
+      EXPECT_TRUE(diagnostics.empty()) << c.script << "\n" << Texts(diagnostics);
+      continue;
+    }
+    ASSERT_EQ(diagnostics.size(), 1u) << c.script << "\n" << Texts(diagnostics);
+    EXPECT_FALSE(diagnostics[0].error);
+    EXPECT_EQ(diagnostics[0].pos.line, c.line) << c.script;
+    EXPECT_EQ(diagnostics[0].pos.column, c.column) << c.script;
+    EXPECT_NE(diagnostics[0].text.find(c.warning), std::string::npos) << diagnostics[0].text;
+  }
+}
+
+// One evaluation is bounded in operations, however its jumps and its length multiply.
+TEST(XmlGaugeScript, AnEvaluationStopsAtItsOperationBudgetWithOneWarning) {
+  std::string longLoop = ":1 ";
+  for (int i = 0; i < 60000; ++i) longLoop += "1 p ";
+  longLoop += "g1";
+  cTestHost host;
+  cEvalState state;
+  std::vector<cDiagnostic> diagnostics;
+  auto script = CompileAt(longLoop, "loop.xml", 1, 1, diagnostics);
+  ASSERT_TRUE(script) << Texts(diagnostics);
+  for (int i = 0; i < 3; ++i) xmlgauge::Evaluate(*script, host, state, diagnostics);
+  ASSERT_EQ(diagnostics.size(), 1u) << Texts(diagnostics);
+  EXPECT_FALSE(diagnostics[0].error);
+  EXPECT_NE(diagnostics[0].text.find("operation budget of 1000000 operations"), std::string::npos) << diagnostics[0].text;
+  // A short loop still meets the jump budget first.
+  diagnostics.clear();
+  RunScript(":1 g1", host, state, diagnostics);
+  ASSERT_EQ(diagnostics.size(), 1u) << Texts(diagnostics);
+  EXPECT_NE(diagnostics[0].text.find("jump budget"), std::string::npos);
+  // Texts are capped: a doubling text stops at the cap.
+  diagnostics.clear();
+  const auto r = RunScript("'abcdefghijklmnop' :2 d scat d slen 100000 < if{ g2 } slen", host, state, diagnostics);
+  EXPECT_LE(r.number, 65536);
+  ASSERT_EQ(diagnostics.size(), 1u) << Texts(diagnostics);
+  EXPECT_NE(diagnostics[0].text.find("text longer than 65536 characters"), std::string::npos);
+}
+
+TEST(XmlGaugeScript, CustomVariablesReachNoHostAndPoppedLabelsFollowTheSameRule) {
+  cTestHost host;
+  cEvalState state;
+  std::vector<cDiagnostic> diagnostics;
+  RunScript("5 (>C:fs9gps:IcaoSearchStartCursor) (C:fs9gps:IcaoSearchStartCursor) (>L:seen, number)", host, state,
+            diagnostics);
+  ASSERT_EQ(host.writes.size(), 1u);
+  EXPECT_EQ(host.writes[0].name, "seen");
+  EXPECT_EQ(host.writes[0].value, 0);
+  EXPECT_TRUE(host.reads.empty());
+  // 1 g from after the second :1 goes to the second; from before both, to the first.
+  const auto r = RunScript("l0 ++ s0 p :1 l1 ++ s1 3 < if{ 1 g } :1 l1 ++ s1 6 < if{ 1 g } l1", host, state, diagnostics);
+  EXPECT_EQ(r.number, 6);
 }
 
 // Where the references leave an operator open, the evaluator chooses; docs/bench.md lists the same.

@@ -1,5 +1,6 @@
 // libFuzzer target: arbitrary bytes as a gauge script (compiled and evaluated three times against
-// a small host), or, when they start with '<', as an XML gauge file (loaded, updated, clicked).
+// a small host), or, when they start with '<', as an XML gauge file (loaded, updated, clicked, its
+// key handlers called).
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -49,6 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (int i = 0; i < 3; ++i) gauge->Update(host, diagnostics);
       for (size_t i = 0; i < gauge->Areas().size() && i < 8; ++i)
         Check(gauge->Click(std::to_string(i), host, diagnostics));
+      for (const char* event : {"FUZZ_EVENT", "SOUND_TOGGLE", "65552"}) gauge->KeyEvent(event, host, diagnostics);
+      const auto& notRun = gauge->NotRun();
+      Check(notRun.first.line >= 0);
     }
   } else {
     xmlgauge::cSourcePos start;
