@@ -162,6 +162,11 @@ int RunCommand(const cOptions& options) {
               bench.Host().MessageBoxes().size() == 1 ? "" : "es", SecondsText(bench.NowMs()).c_str(),
               static_cast<unsigned long long>(bench.Updates()), static_cast<unsigned long long>(wallMs),
               SecondsText(bench.LongestUpdateMs()).c_str(), linkUp ? "up" : "down");
+  // The simulator's thread stands in the XML gauges too: their longest update, in wall time.
+  if (bench.Xml().Count() > 0) {
+    std::printf("  the XML gauges' longest update: %.3f ms of wall time\n",
+                static_cast<double>(bench.Xml().LongestUpdateNs()) / 1e6);
+  }
   for (const std::string& f : failures) std::printf("  failed %s\n", f.c_str());
   if (options.timing && bench.Updates() > 0) {
     const double updates = static_cast<double>(bench.Updates());
