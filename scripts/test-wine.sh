@@ -330,7 +330,7 @@ else
   done
   (cd "$top" && kzo_wine_run 60 ./gaugebench.exe --version) 2>&1 | tr -d '\r' >"$logs/release-version.log" || true
   grep -q "^gaugebench $version\$" "$logs/release-version.log" || problems+=("--version: no \"gaugebench $version\"")
-  grep -q "kzo_fsx_xml_sound.gau (file version $version.0)\$" "$logs/release-version.log" ||
+  grep -q "kzo_fsx_xml_sound.gau (file version $version.0, 32-bit Windows)\$" "$logs/release-version.log" ||
     problems+=("--version: no module file version $version.0")
   cp build/native/src/kzo_fsx_xml_sound.gau "$unpacked/linux.gau"
   rc=0

@@ -891,7 +891,8 @@ TEST(Gaugebench, ArgumentErrorsAreOneLineWithAPointerToHelp) {
 
 TEST(Gaugebench, VersionsOfTheBenchAndTheModuleWhereverTheyShow) {
   const std::string bench = "gaugebench " KZO_VERSION "\n";
-  const std::string module = " (file version " KZO_VERSION ".0)\n";
+  // The module's bitness and system beside its version: the Linux bench's module is a 64-bit one.
+  const std::string module = " (file version " KZO_VERSION ".0, 64-bit Linux)\n";
   struct cCase {
     std::vector<std::string> args;
     int exitCode;
@@ -937,7 +938,7 @@ TEST(Gaugebench, AModuleOfAnotherKindIsNamedAndSentToItsBench) {
        "is a Windows module (32-bit DLL, for the 32-bit hosts), which this bench cannot load: run it with the Windows "
        "bench gaugebench.exe"},
       {"win64", PeHeader(0x8664), "is a Windows module (64-bit DLL, for the 64-bit hosts), which this bench cannot load: "
-                                   "run it with the 64-bit Windows bench"},
+                                   "run it with the 64-bit Windows bench \"64-bit hosts\\gaugebench.exe\""},
       {"mz_junk", std::string("MZ\x90\0\3\0\0\0", 8), "is a Windows file but no DLL for x86 or x64"},
       {"text", "[Config]\nMaxSounds=4\n", "is not a module (neither a Windows DLL nor a Linux shared object)"},
       {"truncated_elf", module.substr(0, 3000), "is a damaged Linux module (its ELF header names parts beyond"},

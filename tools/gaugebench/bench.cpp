@@ -160,7 +160,12 @@ bool ResolveSetup(const cOptions& options, const cScenarioHeader* header, cSetup
 
   setup.simconnectWanted = options.simconnect ? *options.simconnect
                            : header != nullptr && header->simconnect ? *header->simconnect
-                                                                     : true;
+                                                                     : !kBenchOf64BitHosts;
+  if (setup.simconnectWanted && kBenchOf64BitHosts) {
+    // The 64-bit hosts have no SimConnect a 64-bit module can load (the assembly is x86 only).
+    setup.simconnectWanted = false;
+    setup.notes.push_back("--simconnect: there is no SimConnect for a 64-bit module (the 64-bit hosts have none it can load): running without SimConnect");
+  }
   if (setup.simconnectWanted) {
     setup.simconnectLibrary = Beside(self, kSimConnectFileName, KZO_BUILD_SIMCONNECT);
     if (setup.simconnectLibrary.empty()) {
@@ -177,7 +182,9 @@ bool ResolveSetup(const cOptions& options, const cScenarioHeader* header, cSetup
       setup.host.assemblies.push_back(assembly);
     }
   }
-  if (setup.host.hasVersion && setup.host.version[0] == 9) {
+  if (setup.host.hasVersion && setup.host.version[0] == 9 && kBenchOf64BitHosts) {
+    setup.notes.push_back("no GLOBAL.DLL for a 64-bit module: the version 9 host runs without it");
+  } else if (setup.host.hasVersion && setup.host.version[0] == 9) {
     setup.globalDllLibrary = Beside(self, kGlobalDllFileName, KZO_BUILD_GLOBALDLL);
     if (setup.globalDllLibrary.empty()) {
       setup.notes.push_back("the substitute GLOBAL.DLL is not built here: the version 9 host runs without it");

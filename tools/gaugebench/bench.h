@@ -24,7 +24,7 @@
 namespace bench {
 
 // The host version a run presents when neither the command line nor the scenario gives one.
-inline constexpr const char* kDefaultHostVersion = "10.0.61637.0";
+inline constexpr const char* kDefaultHostVersion = KZO_BENCH_DEFAULT_HOST_VERSION;
 
 // Everything a run needs, from the command line, the scenario's header and the defaults.
 // Wall time the updates took, split between the XML gauges and the module's own update (the

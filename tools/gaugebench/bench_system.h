@@ -18,8 +18,12 @@ struct cModuleKind {
 };
 inline constexpr cModuleKind kLinuxModule = {"\x7F" "ELF", "a Linux module (ELF shared object)",
                                              "the Linux bench gaugebench (build/native/tools/gaugebench/gaugebench)"};
-inline constexpr cModuleKind kWindowsModule = {"MZ", "a Windows module (32-bit DLL)",
-                                               "the Windows bench gaugebench.exe (in the release zip; under Wine on Linux)"};
+inline constexpr cModuleKind kWindowsModule = {
+    "MZ", "a Windows module (32-bit DLL)",
+    "the Windows bench gaugebench.exe of the 32-bit hosts (the release zip's top folder; under Wine on Linux)"};
+inline constexpr cModuleKind kWindows64Module = {
+    "MZ", "a Windows module (64-bit DLL)",
+    "the 64-bit Windows bench \"64-bit hosts\\gaugebench.exe\" (in the release zip; under Wine64 on Linux)"};
 // True on the Windows bench, which loads Windows modules; the Linux bench loads Linux ones.
 bool LoadsWindowsModules();
 // The module file's version "A.B.C.D" (its version resource on Windows, the version mark in the

@@ -93,6 +93,22 @@ const char* ModuleFileWhat(eModuleFile kind) {
   return "not a module (neither a Windows DLL nor a Linux shared object)";
 }
 
+const char* ModuleFileBitness(eModuleFile kind) {
+  switch (kind) {
+    case eModuleFile::Linux64:
+      return "64-bit Linux";
+    case eModuleFile::Linux32:
+      return "32-bit Linux";
+    case eModuleFile::Windows32:
+      return "32-bit Windows";
+    case eModuleFile::Windows64:
+      return "64-bit Windows";
+    default:
+      break;
+  }
+  return "";
+}
+
 eModuleFile OwnModuleFile() {
   if (!sys::LoadsWindowsModules()) return sizeof(void*) == 8 ? eModuleFile::Linux64 : eModuleFile::Linux32;
   return sizeof(void*) == 8 ? eModuleFile::Windows64 : eModuleFile::Windows32;
@@ -115,7 +131,7 @@ std::string ModuleFileProblem(const std::string& path) {
       if (windowsBench && kind == eModuleFile::WindowsOther) break;
       return text + ": run it with " + sys::kWindowsModule.bench;
     case eModuleFile::Windows64:
-      return text + ": run it with the 64-bit Windows bench";
+      return text + ": run it with " + sys::kWindows64Module.bench;
     default:
       break;
   }

@@ -6,7 +6,21 @@
 #include <string>
 #include <vector>
 
+// The host version a run presents when neither the command line nor the scenario gives one: the
+// 64-bit Windows bench runs the module of the 64-bit hosts (majors 4 to 6), which have no SimConnect
+// and no GLOBAL.DLL for it; the other benches run the 32-bit hosts' module (or its Linux build).
+#if defined(_WIN64)
+#define KZO_BENCH_DEFAULT_HOST_VERSION "6.0.34.0"
+#define KZO_BENCH_64BIT_HOSTS 1
+#else
+#define KZO_BENCH_DEFAULT_HOST_VERSION "10.0.61637.0"
+#define KZO_BENCH_64BIT_HOSTS 0
+#endif
+
 namespace bench {
+
+// True on the bench of the 64-bit hosts' module.
+inline constexpr bool kBenchOf64BitHosts = KZO_BENCH_64BIT_HOSTS != 0;
 
 // Exit codes of every subcommand.
 inline constexpr int kExitOk = 0;

@@ -31,7 +31,9 @@ std::string BenchVersionText() { return "gaugebench " KZO_VERSION_TEXT; }
 
 std::string ModuleText(const std::string& gauge) {
   const std::string version = sys::ModuleFileVersion(gauge);
-  return gauge + (version.empty() ? " (no file version)" : " (file version " + version + ")");
+  const std::string bitness = ModuleFileBitness(ClassifyModuleFile(gauge));
+  return gauge + (version.empty() ? " (no file version" : " (file version " + version) +
+         (bitness.empty() ? ")" : ", " + bitness + ")");
 }
 
 int VersionCommand(int argc, char** argv) {

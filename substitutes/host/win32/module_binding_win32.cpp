@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "winsys/winsys_control.h"
 
@@ -239,26 +240,65 @@ const cBinding kBindings[] = {
     {"version.dll", "VerQueryValueA", Address(&BoundVerQueryValueA), false},
 };
 
+// The import thunks of a 32-bit and of a 64-bit image: the entry's width and its ordinal flag.
+struct cThunks32 {
+  using tEntry = IMAGE_THUNK_DATA32;
+  static bool ByOrdinal(const tEntry& e) { return IMAGE_SNAP_BY_ORDINAL32(e.u1.Ordinal); }
+};
+struct cThunks64 {
+  using tEntry = IMAGE_THUNK_DATA64;
+  static bool ByOrdinal(const tEntry& e) { return IMAGE_SNAP_BY_ORDINAL64(e.u1.Ordinal); }
+};
+
 // The function an import entry names: by its hint/name entry, or (an image without the name
 // table) by the address the loader wrote, compared with the DLL's export.
-bool EntryNames(const uint8_t* base, const IMAGE_THUNK_DATA* names, const IMAGE_THUNK_DATA& bound, const char* dll,
-                const char* function) {
+template <typename tThunks>
+bool EntryNames(const uint8_t* base, const typename tThunks::tEntry* names, const typename tThunks::tEntry& bound,
+                const char* dll, const char* function) {
   if (names != nullptr) {
-    if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) return false;
-    const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+    if (tThunks::ByOrdinal(*names)) return false;
+    const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + static_cast<uintptr_t>(names->u1.AddressOfData));
     return std::strcmp(reinterpret_cast<const char*>(byName->Name), function) == 0;
   }
   HMODULE library = GetModuleHandleA(dll);
   FARPROC exported = library != nullptr ? GetProcAddress(library, function) : nullptr;
-  return exported != nullptr && bound.u1.Function == reinterpret_cast<ULONG_PTR>(exported);
+  return exported != nullptr && bound.u1.Function == reinterpret_cast<uintptr_t>(exported);
 }
 
-bool WriteEntry(IMAGE_THUNK_DATA& entry, void* replacement) {
+template <typename tEntry>
+bool WriteEntry(tEntry& entry, void* replacement) {
   DWORD previous = 0;
   if (!VirtualProtect(&entry, sizeof entry, PAGE_READWRITE, &previous)) return false;
-  entry.u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
+  entry.u1.Function = reinterpret_cast<uintptr_t>(replacement);
   DWORD ignored = 0;
   VirtualProtect(&entry, sizeof entry, previous, &ignored);
+  return true;
+}
+
+// Rewrites the bound entries of every import descriptor, with thunks of the image's own width.
+template <typename tThunks>
+bool BindDescriptors(uint8_t* base, const IMAGE_DATA_DIRECTORY& directory, bool systemBoxes, std::string& error) {
+  using tEntry = typename tThunks::tEntry;
+  if (directory.VirtualAddress == 0) return true;
+  for (auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress); d->Name != 0; ++d) {
+    const char* dll = reinterpret_cast<const char*>(base + d->Name);
+    auto* table = reinterpret_cast<tEntry*>(base + d->FirstThunk);
+    const auto* names = d->OriginalFirstThunk != 0 ? reinterpret_cast<const tEntry*>(base + d->OriginalFirstThunk) : nullptr;
+    for (size_t i = 0; table[i].u1.Function != 0; ++i) {
+      for (const cBinding& b : kBindings) {
+        if (lstrcmpiA(dll, b.dll) != 0 || (systemBoxes && b.messageBox)) continue;
+        if (!EntryNames<tThunks>(base, names != nullptr ? &names[i] : nullptr, table[i], dll, b.function)) continue;
+        if (!WriteEntry(table[i], b.replacement)) {
+          char text[160];
+          std::snprintf(text, sizeof text, "cannot bind the module's import %s!%s (VirtualProtect error %lu)", dll,
+                        b.function, GetLastError());
+          error = text;
+          return false;
+        }
+        break;
+      }
+    }
+  }
   return true;
 }
 
@@ -272,34 +312,27 @@ bool BindModuleImports(HMODULE module, bool systemBoxes, std::string& error) {
     error = "the loaded module has no DOS header";
     return false;
   }
-  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
   if (nt->Signature != IMAGE_NT_SIGNATURE) {
     error = "the loaded module has no PE header";
     return false;
   }
-  const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-  if (directory.VirtualAddress == 0) return true;
-  for (auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress); d->Name != 0; ++d) {
-    const char* dll = reinterpret_cast<const char*>(base + d->Name);
-    auto* table = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
-    const auto* names =
-        d->OriginalFirstThunk != 0 ? reinterpret_cast<const IMAGE_THUNK_DATA*>(base + d->OriginalFirstThunk) : nullptr;
-    for (size_t i = 0; table[i].u1.Function != 0; ++i) {
-      for (const cBinding& b : kBindings) {
-        if (lstrcmpiA(dll, b.dll) != 0 || (systemBoxes && b.messageBox)) continue;
-        if (!EntryNames(base, names != nullptr ? &names[i] : nullptr, table[i], dll, b.function)) continue;
-        if (!WriteEntry(table[i], b.replacement)) {
-          char text[160];
-          std::snprintf(text, sizeof text, "cannot bind the module's import %s!%s (VirtualProtect error %lu)", dll,
-                        b.function, GetLastError());
-          error = text;
-          return false;
-        }
-        break;
-      }
-    }
+  // The optional header's magic says the image's width; only an image of the process's own width
+  // is mapped for running, and its table holds this process's addresses.
+  const WORD magic = nt->OptionalHeader.Magic;
+  const WORD own = sizeof(void*) == 8 ? IMAGE_NT_OPTIONAL_HDR64_MAGIC : IMAGE_NT_OPTIONAL_HDR32_MAGIC;
+  if (magic != own) {
+    error = magic == IMAGE_NT_OPTIONAL_HDR64_MAGIC || magic == IMAGE_NT_OPTIONAL_HDR32_MAGIC
+                ? "the loaded module is not of this bench's bitness: its import table cannot be bound"
+                : "the loaded module's optional header is neither a 32-bit nor a 64-bit one";
+    return false;
   }
-  return true;
+  // Which matches the process: the thunks and headers of that width, as the image has them.
+  using tThunks = std::conditional_t<sizeof(void*) == 8, cThunks64, cThunks32>;
+  using tHeaders = std::conditional_t<sizeof(void*) == 8, IMAGE_NT_HEADERS64, IMAGE_NT_HEADERS32>;
+  const auto* headers = reinterpret_cast<const tHeaders*>(nt);
+  return BindDescriptors<tThunks>(base, headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT],
+                                  systemBoxes, error);
 }
 
 }  // namespace subst_host::sys
