@@ -1,4 +1,5 @@
-# The release target: kzo_fsx_xml_sound-<version>.zip, built by the win32 preset.
+# The release target: kzo_fsx_xml_sound-<version>.zip, built by the win32 preset, with the parts of
+# the 64-bit hosts from the win64 preset's tree.
 if(NOT WIN32)
   add_custom_target(release
     COMMAND ${CMAKE_COMMAND} -E echo
@@ -10,12 +11,25 @@ if(NOT WIN32)
   return()
 endif()
 
+# The zip holds both bitnesses; the win64 preset's tree gives the 64-bit parts to it.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  add_custom_target(release
+    COMMAND ${CMAKE_COMMAND} -E echo
+            "The release, with the 64-bit module and bench in it, is built by the win32 preset:"
+    COMMAND ${CMAKE_COMMAND} -E echo
+            "  cmake --preset win32 && cmake --build --preset win32 --target release"
+    COMMAND ${CMAKE_COMMAND} -E false
+    VERBATIM)
+  return()
+endif()
+
 # The example's sounds are written at packing time by wavgen built for this machine.
 find_program(KZO_HOST_CXX NAMES g++ c++ clang++)
 find_program(KZO_MINGW_OBJDUMP ${KZO_MINGW_PREFIX}-objdump)
-if(NOT KZO_HOST_CXX OR NOT KZO_MINGW_OBJDUMP)
+find_program(KZO_MINGW64_OBJDUMP x86_64-w64-mingw32-objdump)
+if(NOT KZO_HOST_CXX OR NOT KZO_MINGW_OBJDUMP OR NOT KZO_MINGW64_OBJDUMP)
   add_custom_target(release
-    COMMAND ${CMAKE_COMMAND} -E echo "The release needs a compiler for this machine (g++) and ${KZO_MINGW_PREFIX}-objdump."
+    COMMAND ${CMAKE_COMMAND} -E echo "The release needs a compiler for this machine (g++), ${KZO_MINGW_PREFIX}-objdump and x86_64-w64-mingw32-objdump."
     COMMAND ${CMAKE_COMMAND} -E false
     VERBATIM)
   return()
@@ -28,14 +42,20 @@ add_custom_command(OUTPUT ${host_wavgen}
   VERBATIM)
 
 set(release_zip ${PROJECT_BINARY_DIR}/kzo_fsx_xml_sound-${PROJECT_VERSION}.zip)
+# The 64-bit hosts' module and bench, from the win64 preset's tree (built there first).
+set(win64_tree ${PROJECT_SOURCE_DIR}/build/win64)
 add_custom_target(release
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DTREE=${win64_tree}
+          -P ${PROJECT_SOURCE_DIR}/cmake/release_win64.cmake
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DOUT=${PROJECT_BINARY_DIR}/release/package
           -DZIP=${release_zip} -DVERSION=${PROJECT_VERSION}
           -DGAUGE=$<TARGET_FILE:kzo_fsx_xml_sound> -DBENCH=$<TARGET_FILE:gaugebench>
           -DSIMCONNECT=$<TARGET_FILE:kzo_subst_simconnect> -DGLOBALDLL=$<TARGET_FILE:kzo_subst_globaldll>
-          -DWAVGEN=${host_wavgen} -DOBJDUMP=${KZO_MINGW_OBJDUMP}
+          -DGAUGE64=${win64_tree}/src/kzo_fsx_xml_sound.gau -DBENCH64=${win64_tree}/tools/gaugebench/gaugebench.exe
+          -DWAVGEN=${host_wavgen} -DOBJDUMP=${KZO_MINGW_OBJDUMP} -DOBJDUMP64=${KZO_MINGW64_OBJDUMP}
           -P ${PROJECT_SOURCE_DIR}/cmake/pack_release.cmake
   DEPENDS kzo_fsx_xml_sound gaugebench kzo_subst_simconnect kzo_subst_globaldll ${host_wavgen}
           ${PROJECT_SOURCE_DIR}/cmake/pack_release.cmake ${PROJECT_SOURCE_DIR}/cmake/release_layout.cmake
+          ${PROJECT_SOURCE_DIR}/cmake/release_win64.cmake
   COMMENT "Packing kzo_fsx_xml_sound-${PROJECT_VERSION}.zip"
   VERBATIM)

@@ -17,7 +17,12 @@ foreach(path ${scenarios})
   get_filename_component(name ${path} NAME)
   file(READ ${path} scenario)
   string(REGEX REPLACE "\nsim-root [^\n]*" "\nsim-root ." scenario "${scenario}")
-  string(REPLACE "\n#   gaugebench run " "\n#   gaugebench.exe run " scenario "${scenario}")
+  # A scenario of a 64-bit host (versions 4 to 6) runs on the 64-bit hosts' bench.
+  if(scenario MATCHES "\nhost-version [4-6]\\.")
+    string(REPLACE "\n#   gaugebench run " "\n#   \"64-bit hosts\\gaugebench.exe\" run " scenario "${scenario}")
+  else()
+    string(REPLACE "\n#   gaugebench run " "\n#   gaugebench.exe run " scenario "${scenario}")
+  endif()
   file(WRITE ${ROOT}/${name} "${scenario}")
 endforeach()
 

@@ -2,10 +2,11 @@
 // and says which of them do not work as written. The XML cookbook's "Try one" steps are followed
 // for each of its recipes.
 //
-// usage: doc_commands [--windows] [--drive-c DIR] --layout DIR --work DIR DOC.md... -- BENCH [ARG...]
+// usage: doc_commands [--windows] [--64-bit-hosts] [--drive-c DIR] --layout DIR --work DIR DOC.md... -- BENCH [ARG...]
 //
 // BENCH (with its ARGs) stands for the command's first word: the Linux bench, or the Windows one
-// through Wine. Without --windows the lines that name a Windows drive are left out; with it,
+// through Wine. The lines of the 64-bit hosts' bench ("64-bit hosts\gaugebench.exe" ...) run
+// only with --64-bit-hosts (BENCH is then that bench, under Wine64), and only they do. Without --windows the lines that name a Windows drive are left out; with it,
 // each drive folder a line names (C:\FSX) is made in --drive-c's folder as a simulator holding
 // the example aircraft and a copy of it called "My Plane", the aircraft the docs' own lines name.
 #include <fcntl.h>
@@ -37,6 +38,7 @@ struct cCommand {
 
 struct cSettings {
   bool windows = false;
+  bool hosts64 = false;  // only the 64-bit hosts' bench's lines
   fs::path driveC;
   fs::path layout;
   fs::path work;
@@ -85,7 +87,11 @@ std::vector<std::string> Words(const std::string& text) {
   return words;
 }
 
-// Code lines (indented by four blanks) that run the bench.
+constexpr const char* kBench64 = "\"64-bit hosts\\gaugebench.exe\"";
+
+bool Bench64Line(const std::string& text) { return text.rfind(std::string(kBench64) + " ", 0) == 0 || text == kBench64; }
+
+// Code lines (indented by four blanks) that run a bench.
 std::vector<cCommand> Commands(const std::string& doc) {
   std::vector<cCommand> found;
   const std::vector<std::string> lines = Lines(ReadText(doc));
@@ -94,7 +100,7 @@ std::vector<cCommand> Commands(const std::string& doc) {
     if (l.compare(0, 4, "    ") != 0) continue;
     const std::string text = l.substr(l.find_first_not_of(' '));
     if (text.rfind("gaugebench ", 0) == 0 || text.rfind("gaugebench.exe ", 0) == 0 || text == "gaugebench" ||
-        text == "gaugebench.exe") {
+        text == "gaugebench.exe" || Bench64Line(text)) {
       found.push_back({doc, static_cast<int>(i + 1), text});
     }
   }
@@ -267,7 +273,7 @@ void RunCookbook(const cSettings& s, const cCommand& c, int& serial, cTally& tal
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: doc_commands [--windows] [--drive-c DIR] --layout DIR --work DIR DOC.md... -- BENCH [ARG...]\n");
+               "usage: doc_commands [--windows] [--64-bit-hosts] [--drive-c DIR] --layout DIR --work DIR DOC.md... -- BENCH [ARG...]\n");
   return 2;
 }
 
@@ -280,6 +286,8 @@ int main(int argc, char** argv) {
     const std::string a = argv[i];
     if (a == "--windows") {
       s.windows = true;
+    } else if (a == "--64-bit-hosts") {
+      s.hosts64 = true;
     } else if ((a == "--drive-c" || a == "--layout" || a == "--work") && i + 1 < argc) {
       (a == "--drive-c" ? s.driveC : a == "--layout" ? s.layout : s.work) = fs::absolute(argv[++i]);
     } else if (a.rfind("--", 0) == 0) {
@@ -289,7 +297,8 @@ int main(int argc, char** argv) {
     }
   }
   for (++i; i < argc; ++i) s.bench.push_back(argv[i]);
-  if (s.layout.empty() || s.work.empty() || s.docs.empty() || s.bench.empty() || (s.windows && s.driveC.empty())) {
+  if (s.layout.empty() || s.work.empty() || s.docs.empty() || s.bench.empty() || (s.windows && s.driveC.empty()) ||
+      (s.hosts64 && !s.windows)) {
     return Usage();
   }
   fs::remove_all(s.work);
@@ -301,7 +310,7 @@ int main(int argc, char** argv) {
       const std::string where = c.doc + ":" + std::to_string(c.line);
       const bool windowsLine = c.text.rfind("gaugebench.exe", 0) == 0;
       const std::set<std::string> drives = DriveFolders(c.text);
-      if (!s.windows && (windowsLine || !drives.empty())) {
+      if ((!s.windows && (windowsLine || !drives.empty())) || Bench64Line(c.text) != s.hosts64) {
         ++tally.skipped;
         continue;
       }
@@ -315,7 +324,7 @@ int main(int argc, char** argv) {
       Report(tally, status == 0, where, c.text, "exit status " + std::to_string(status), log);
     }
   }
-  std::printf("%d documented commands ran as written, %d failed, %d left to the %s bench\n", tally.passed, tally.failed,
-              tally.skipped, s.windows ? "Linux" : "Windows");
+  std::printf("%d documented commands ran as written, %d failed, %d left to the other benches\n", tally.passed,
+              tally.failed, tally.skipped);
   return tally.failed == 0 && tally.passed > 0 ? 0 : 1;
 }

@@ -899,7 +899,9 @@ TEST(Gaugebench, VersionsOfTheBenchAndTheModuleWhereverTheyShow) {
     std::vector<std::string> said;
   } cases[] = {
       {{"--version"}, 0, {bench, module}},
-      {{"--version", "--gauge", KZO_NOT_A_GAUGE}, 0, {bench, std::string(KZO_NOT_A_GAUGE) + " (no file version)\n"}},
+      {{"--version", "--gauge", KZO_NOT_A_GAUGE},
+       0,
+       {bench, std::string(KZO_NOT_A_GAUGE) + " (no file version, 64-bit Linux)\n"}},
       {{"--version", "--gauge"}, 2, {"--version takes only --gauge FILE"}},
       {{"check", "--sim-root", KZO_EXAMPLE_SIM}, 1, {"  bench      " + bench, module}},
       {{"run", KZO_EXAMPLE_SCENARIO, "--sim-root", KZO_EXAMPLE_SIM}, 0, {"  bench      " + bench, module}},
