@@ -17,7 +17,7 @@ host_versions=(
   "5.4.0.77   5 4 77"
   "6.0.34.0   6 0 34"
 )
-targets=(kzo_fsx_xml_sound gaugebench sound_scenario audio_device_contract kzo_standin_library)
+targets=(kzo_fsx_xml_sound gaugebench bench_binding_checks sound_scenario audio_device_contract kzo_standin_library)
 for row in "${host_versions[@]}"; do
   read -r version _ <<<"$row"
   targets+=("gauge_host_checks_$version")
@@ -85,6 +85,11 @@ kzo_wine_remove_simconnect
 run host64-refuses-win32-module 60 "$programs/gauge_host_checks_${host_versions[2]%% *}.exe" \
   "$(kzo_wine_path build/win32/src/kzo_fsx_xml_sound.gau)" --expect-refused
 run host32-refuses-win64-module 60 build/win32/tests/wine/gauge_host_checks_10.0.61637.0.exe "$module" --expect-refused
+
+# The 64-bit bench's binding of a loaded module's imports (64-bit import thunks), through the probe
+# library built beside the program: each bound service answers from the substitutes, the
+# software DirectSound through its COM interfaces in the x64 convention.
+run bench-binding64 60 "$programs/bench_binding_checks.exe"
 
 KZO_WINE_CAPTURE=$(kzo_wine_paced "$logs/contract.raw") \
   run audio-device-contract64 120 "$programs/audio_device_contract.exe"

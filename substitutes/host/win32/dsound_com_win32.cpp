@@ -1,6 +1,7 @@
 // DirectSound's COM objects over the software DirectSound, for the module's bound DirectSoundCreate:
-// IDirectSound and IDirectSoundBuffer with their methods in the interfaces' order, stdcall, each
-// forwarding to the substitute's object, so that the module plays into the bench's mixer.
+// IDirectSound and IDirectSoundBuffer with their methods in the interfaces' order, stdcall on x86
+// (x64 has its one convention), each forwarding to the substitute's object, so that the module
+// plays into the bench's mixer.
 // The substitute's header comes first: <dsound.h> defines DirectSound's codes as macros.
 #include "subst_dsound/subst_dsound.h"
 
