@@ -179,6 +179,14 @@ else
   grep -q "^gaugebench $version\$" "$logs/release64-version.log" || problems+=("--version: no \"gaugebench $version\"")
   grep -q "kzo_fsx_xml_sound.gau (file version $version.0, 64-bit Windows)\$" "$logs/release64-version.log" ||
     problems+=("--version: no 64-bit module of file version $version.0")
+  # Its defaults are a 64-bit host's: version 6.0.34.0, and no SimConnect even when asked for.
+  printf 'step 3\nget FSVersionMajor\nget FSVersionMinor\nget FSVersionBuild\nquit\n' |
+    (cd "$top" && kzo_wine_run 60 "64-bit hosts/gaugebench.exe" shell --simconnect) 2>&1 | tr -d '\r' \
+    >"$logs/release64-defaults.log" || true
+  got=$(sed -n 's/^FSVersion\(Major\|Minor\|Build\) = \([0-9]*\)$/\2/p' "$logs/release64-defaults.log" | tr '\n' ' ')
+  [ "$got" = "6 0 34 " ] || problems+=("defaults: FSVersionMajor, Minor, Build \"$got\", expected \"6 0 34\"")
+  grep -q 'there is no SimConnect for a 64-bit module' "$logs/release64-defaults.log" ||
+    problems+=("--simconnect: no note that a 64-bit module has no SimConnect")
   rc=0
   (cd "$top" && kzo_wine_run 60 "64-bit hosts/gaugebench.exe" check --gauge kzo_fsx_xml_sound.gau) 2>&1 |
     tr -d '\r' >"$logs/release64-foreign.log" || rc=${PIPESTATUS[0]}
@@ -191,7 +199,7 @@ else
     problems+=("the 64-bit module on the 32-bit bench: exit $rc, $(head -n 1 "$logs/release32-foreign.log")")
 fi
 if [ ${#problems[@]} -eq 0 ]; then
-  printf 'PASS %-32s %s\n' release64-zip "unpacked, \"64-bit hosts\\gaugebench.exe\" run example64.scenario: $("$compare" summary --brief "$logs/release64-example64.log"); each bench names the other"
+  printf 'PASS %-32s %s\n' release64-zip "unpacked, \"64-bit hosts\\gaugebench.exe\" run example64.scenario: $("$compare" summary --brief "$logs/release64-example64.log"); host 6.0.34.0 without SimConnect by default; each bench names the other"
 else
   printf 'FAIL %-32s %s\n' release64-zip "$(IFS=';'; echo "${problems[*]}")"
   grep -h '^FAILED' "$logs/release64-example64.log" | head -n 20 | sed 's/^/     /' || true
