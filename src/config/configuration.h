@@ -5,8 +5,8 @@
 
 #include "common/fixed_text.h"
 #include "config/config_rules.h"
-#include "gauge/host_gauge_interface.h"
-#include "gauge/named_var.h"
+#include "hostlink/host_gauge_interface.h"
+#include "hostlink/named_var.h"
 
 struct cConfigState {
   cPathText parameterCopy;  // kept across the module deinit

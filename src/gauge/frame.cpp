@@ -12,16 +12,9 @@
 #include "simlink/sim_state.h"
 #include "simlink/simconnect_link.h"
 
-// Constant-initialised: the loader's entry of the module sets the instance handle before any
-// dynamic initialiser runs, and a dynamic initialiser must not reset it afterwards.
-constinit cFrameState frame;
-
 namespace {
 void RunUpdate(cGaugeHeader* gauge) noexcept;
 }
-cStateVars stateVars;
-
-void ShowModuleWarning(const char* text) noexcept { ShowMessageBox(text, frame.modulePath.c_str(), eBoxIcon::Warning); }
 
 void BindStateVariables() noexcept {
   stateVars.simIsPaused.Bind(kVarSimIsPaused);

@@ -6,7 +6,7 @@
 
 #include "common/fixed_text.h"
 #include "config/sound_slot_table.h"
-#include "gauge/module_state.h"
+#include "hostlink/module_state.h"
 #include "platform/activation.h"
 #include "platform/dialogs.h"
 #include "simlink/sim_state.h"
