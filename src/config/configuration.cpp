@@ -97,3 +97,8 @@ void ResetConfigurationState() noexcept {
   ReleaseSlotTable();
   config = cConfigState{};
 }
+
+void ShutdownConfiguration() noexcept {
+  ReleaseSlotTable();
+  ClearConfigurationTexts();
+}

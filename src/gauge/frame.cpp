@@ -39,17 +39,14 @@ void KZO_STDCALL ModuleDeinit() noexcept {
     if (auto remove = HostEntry(&cHostFunctionTable::HostRemoveKeyHandler)) remove(OnHostKeyEvent, 0);
     frame.keyHandlerRegistered = 0;
   }
-  if (simState.simLinkActive == 1) StopSimLink();
+  // Each subsystem shuts its own part down; then the frame's texts and flags.
+  ShutdownSimLink();
   gaugeSound.ShutdownAudio();
-  ReleaseSlotTable();
-  ReleaseVersionData();
+  ShutdownConfiguration();
   frame.modulePath.Clear();
   frame.moduleFolder.Clear();
   frame.simulatorFolder.Clear();
   frame.configPath.Clear();
-  hostVersion.hostExecutablePath.Clear();
-  hostVersion.systemErrorText.Clear();
-  ClearConfigurationTexts();
   frame.configLocated = 0;
   frame.startupState = StartupNotStarted;
   frame.parameterTaken = 0;
