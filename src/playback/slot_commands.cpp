@@ -13,7 +13,8 @@
 
 cPlaybackState playback;
 
-void ReportCurrentSlotError() noexcept {
+// Cold: kept out of the slot loop it is called from on error paths only.
+[[gnu::cold]] void ReportCurrentSlotError() noexcept {
   const char* soundFile = "";
   int32_t lastCommand = 0;
   if (slotTable.slots != nullptr && frame.currentSlot >= 0 && frame.currentSlot <= slotTable.maxSounds) {
