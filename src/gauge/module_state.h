@@ -5,6 +5,9 @@
 
 #include "hostlink/module_state.h"
 
+// The exported record the host reads the module's gauges and life cycle from.
+extern "C" cModuleLinkage Linkage;
+
 // The module's one gauge and its root element.
 extern cGaugeHeader gaugeHeader;
 extern cRootElement rootElement;

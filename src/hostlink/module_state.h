@@ -59,8 +59,7 @@ inline constexpr const char* kVarSimConnected = "SimConnected";
 inline constexpr const char* kVarViewSystemStatus = "ViewSystemStatus";
 inline constexpr const char* kVarViewSystemMessages = "ViewSystemMessages";
 
-// The exported records (Linkage in gauge/module_exports.cpp, ImportTable in module_state.cpp).
-extern "C" cModuleLinkage Linkage;
+// The exported record the host fills with its function table (Linkage is the gauge layer's).
 extern "C" cModuleImportTable ImportTable;
 
 // The host function table the host wrote into ImportTable; null before the host filled it.
