@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "gauge/host_gauge_interface.h"
+#include "hostlink/host_gauge_interface.h"
 #include "support/fake_host.h"
 
 // One world at a time: the module's state and the fake host are process-wide.

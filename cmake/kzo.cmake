@@ -6,6 +6,16 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/kzo_version.h.in ${PROJECT_BINARY_DIR}/
 add_library(kzo_version INTERFACE)
 target_include_directories(kzo_version INTERFACE ${PROJECT_BINARY_DIR}/generated)
 
+# The shared facts (cmake/kzo_facts.cmake): a header for the code, a file the scripts source
+# (build/<preset>/generated/kzo_facts.sh) and the module's SimConnect manifest.
+include(${CMAKE_CURRENT_LIST_DIR}/kzo_facts.cmake)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/kzo_facts.h.in ${PROJECT_BINARY_DIR}/generated/kzo_facts.h @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/kzo_facts.sh.in ${PROJECT_BINARY_DIR}/generated/kzo_facts.sh @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/src/resources/simconnect.manifest.in
+               ${PROJECT_BINARY_DIR}/generated/simconnect.manifest @ONLY NEWLINE_STYLE CRLF)
+add_library(kzo_facts INTERFACE)
+target_include_directories(kzo_facts INTERFACE ${PROJECT_BINARY_DIR}/generated)
+
 add_library(kzo_warnings INTERFACE)
 target_compile_options(kzo_warnings INTERFACE -Wall -Wextra -Werror -Wundef -Wno-missing-field-initializers)
 if(WIN32)

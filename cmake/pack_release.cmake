@@ -37,10 +37,11 @@ file(MAKE_DIRECTORY ${root}/docs)
 # The module, and the Windows bench with the substitute SimConnect it drives (found by the
 # module's manifest as a private assembly beside the program) and the substitute GLOBAL.DLL.
 file(COPY ${GAUGE} ${BENCH} ${SIMCONNECT} ${GLOBALDLL} DESTINATION ${root})
-file(WRITE ${root}/Microsoft.FlightSimulator.SimConnect.manifest
+include(${SOURCE}/cmake/kzo_facts.cmake)
+file(WRITE ${root}/${KZO_SIMCONNECT_NAME}.manifest
 "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>
 <assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" manifestVersion=\"1.0\">
-  <assemblyIdentity type=\"win32\" name=\"Microsoft.FlightSimulator.SimConnect\" version=\"10.0.61259.0\" processorArchitecture=\"x86\" publicKeyToken=\"67c7c14424d61b5b\"/>
+  ${KZO_SIMCONNECT_IDENTITY}
   <file name=\"SimConnect.dll\"/>
 </assembly>
 ")

@@ -6,6 +6,9 @@ cd "$(dirname "$0")/.."
 
 scripts/setup-deps.sh
 
+# The module's libraries link one way (no upward link, no cycle).
+scripts/check-layers.sh
+
 for preset in native sanitize win32; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -- --no-print-directory -s

@@ -289,13 +289,15 @@ fi
 # Installed stand-in assembly (version, public key token; "none") -> whether the module's manifest
 # finds it: the exact identity and a later build do, an earlier build, another minor version and
 # another token do not.
+major=$KZO_SIMCONNECT_VERSION_MAJOR minor=$KZO_SIMCONNECT_VERSION_MINOR
+build=$KZO_SIMCONNECT_VERSION_BUILD revision=$KZO_SIMCONNECT_VERSION_REVISION
 assembly_cases=(
-  "none          -                 absent"
-  "10.0.61259.0  67c7c14424d61b5b  installed"
-  "10.0.62615.0  67c7c14424d61b5b  installed"
-  "10.0.61258.0  67c7c14424d61b5b  absent"
-  "10.1.61259.0  67c7c14424d61b5b  absent"
-  "10.0.61259.0  0123456789abcdef  absent"
+  "none                                  -                      absent"
+  "$KZO_SIMCONNECT_VERSION                $KZO_SIMCONNECT_TOKEN  installed"
+  "$major.$minor.62615.$revision          $KZO_SIMCONNECT_TOKEN  installed"
+  "$major.$minor.$((build - 1)).$revision  $KZO_SIMCONNECT_TOKEN  absent"
+  "$major.$((minor + 1)).$build.$revision  $KZO_SIMCONNECT_TOKEN  absent"
+  "$KZO_SIMCONNECT_VERSION                0123456789abcdef       absent"
 )
 for row in "${assembly_cases[@]}"; do
   read -r version token expect <<<"$row"

@@ -115,31 +115,46 @@ kzo_wine_prepare() {
   )
 }
 
+# The shared facts (the SimConnect assembly's identity), generated from cmake/kzo_facts.cmake by
+# configuring any preset.
+kzo_facts=
+for kzo_preset in "$KZO_WINE_ARCH" native win32 win64; do
+  if [ -f "$KZO_REPO_ROOT/build/$kzo_preset/generated/kzo_facts.sh" ]; then
+    kzo_facts=$KZO_REPO_ROOT/build/$kzo_preset/generated/kzo_facts.sh
+    break
+  fi
+done
+if [ -z "$kzo_facts" ]; then
+  echo "wine: no build/<preset>/generated/kzo_facts.sh; run cmake --preset native (or win32) first" >&2
+  return 1 2>/dev/null || exit 1
+fi
+source "$kzo_facts"
+unset kzo_facts kzo_preset
+
 # kzo_wine_install_simconnect DLL [VERSION [TOKEN]]: installs DLL into the prefix as the side-by-side
-# assembly Microsoft.FlightSimulator.SimConnect (default identity: the one the module's manifest
-# names), replacing any stand-in installed before.
-KZO_SIMCONNECT_VERSION=10.0.61259.0
-KZO_SIMCONNECT_TOKEN=67c7c14424d61b5b
+# assembly KZO_SIMCONNECT_NAME (default identity: the one the module's manifest names), replacing
+# any stand-in installed before.
 kzo_wine_install_simconnect() {
   local dll=$1 version=${2:-$KZO_SIMCONNECT_VERSION} token=${3:-$KZO_SIMCONNECT_TOKEN}
   [ -f "$dll" ] || { echo "wine: no stand-in library $dll" >&2; return 1; }
   kzo_wine_remove_simconnect
   local sxs=$KZO_WINE_PREFIX/drive_c/windows/winsxs
-  local id=x86_microsoft.flightsimulator.simconnect_${token}_${version}_none_kzo
+  local id=${KZO_SIMCONNECT_ARCH}_${KZO_SIMCONNECT_NAME_LOWER}_${token}_${version}_none_kzo
   mkdir -p "$sxs/manifests" "$sxs/$id"
   cp "$dll" "$sxs/$id/SimConnect.dll"
   cat >"$sxs/manifests/$id.manifest" <<EOF2
 <?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <assembly xmlns="urn:schemas-microsoft-com:asm.v1" manifestVersion="1.0">
-  <assemblyIdentity type="win32" name="Microsoft.FlightSimulator.SimConnect" version="$version" processorArchitecture="x86" publicKeyToken="$token"/>
+  <assemblyIdentity type="$KZO_SIMCONNECT_TYPE" name="$KZO_SIMCONNECT_NAME" version="$version" processorArchitecture="$KZO_SIMCONNECT_ARCH" publicKeyToken="$token"/>
   <file name="SimConnect.dll"/>
 </assembly>
 EOF2
 }
 
 kzo_wine_remove_simconnect() {
-  rm -rf "$KZO_WINE_PREFIX"/drive_c/windows/winsxs/x86_microsoft.flightsimulator.simconnect_*_none_kzo \
-    "$KZO_WINE_PREFIX"/drive_c/windows/winsxs/manifests/x86_microsoft.flightsimulator.simconnect_*_none_kzo.manifest
+  local id=${KZO_SIMCONNECT_ARCH}_${KZO_SIMCONNECT_NAME_LOWER}
+  rm -rf "$KZO_WINE_PREFIX"/drive_c/windows/winsxs/"$id"_*_none_kzo \
+    "$KZO_WINE_PREFIX"/drive_c/windows/winsxs/manifests/"$id"_*_none_kzo.manifest
 }
 
 # Keeps one server running for a series of runs (started by us, stopped by kzo_wine_stop).

@@ -3,13 +3,11 @@
 
 #include "audio/gauge_sound.h"
 #include "common/fixed_text.h"
-#include "config/sound_slot_table.h"
-#include "gauge/module_state.h"
+#include "hostlink/module_state.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/modules.h"
 #include "platform/text_convert.h"
-#include "simlink/host_version.h"
 
 namespace {
 
@@ -106,20 +104,12 @@ const char* MultimediaErrorText(int32_t code) noexcept {
   return "MMSystem - Unspecified Error";
 }
 
-void ReportSlotAudioError() noexcept {
-  const int32_t code = frame.lastResult;
+void ReportSlotAudioError(int32_t code, const char* soundFile, int32_t lastCommand) noexcept {
   const uint32_t facility = ErrorFacility(code);
   cMessageText text;
   // Without a system text the multimedia table's text stands in, as in the report with location.
   if (!LookUpText(LibraryForFacility(facility, "mmdevapi.dll"), static_cast<uint32_t>(code), text)) {
     text.Set(MultimediaErrorText(code));
-  }
-  const char* soundFile = "";
-  int32_t lastCommand = 0;
-  if (slotTable.slots != nullptr && frame.currentSlot >= 0 && frame.currentSlot <= slotTable.maxSounds) {
-    const cSoundSlot& slot = slotTable.slots[frame.currentSlot];
-    soundFile = slot.soundFile->c_str();
-    lastCommand = slot.lastCommand;
   }
   const char* heading = facility == kDirectSoundFacility ? "DirectSound Error" : "Error Encountered";
   cMessageText message;

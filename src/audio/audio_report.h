@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-// The audio error report of the slot command processor: lastResult with the current slot's
-// sound file and command.
-void ReportSlotAudioError() noexcept;
+// The audio error report of the slot command processor: a step's result code with the slot's
+// sound file and last command.
+void ReportSlotAudioError(int32_t code, const char* soundFile, int32_t lastCommand) noexcept;
 
 // The multimedia error table's text for a code ("MMSystem - Unspecified Error" for any other).
 const char* MultimediaErrorText(int32_t code) noexcept;

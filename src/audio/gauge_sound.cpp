@@ -7,6 +7,7 @@
 #include <new>
 
 #include "common/fixed_text.h"
+#include "hostlink/module_state.h"
 #include "platform/environment.h"
 #include "platform/host_window.h"
 #include "platform/profile.h"
@@ -14,6 +15,18 @@
 #include "platform/timers.h"
 
 cGaugeSoundClass gaugeSound;
+
+void MuteSounds() noexcept {
+  gaugeSound.MuteAll();
+  simState.mutedState = 1;
+  stateVars.soundIsMuted.Write(1.0);
+}
+
+void UnmuteSounds() noexcept {
+  gaugeSound.UnmuteAll();
+  simState.mutedState = 0;
+  stateVars.soundIsMuted.Write(0.0);
+}
 
 namespace {
 

@@ -139,6 +139,10 @@ class cGaugeSoundClass {
 };
 extern cGaugeSoundClass gaugeSound;
 
+// Every sound muted or unmuted, with the mute state and its variable (SoundIsMuted).
+void MuteSounds() noexcept;
+void UnmuteSounds() noexcept;
+
 // The device file: "APPDATA" + "\kzo_sound\sound.cfg"; on POSIX without "APPDATA" the per-user
 // configuration folder + "/kzo_sound/sound.cfg". False (path empty) when there is no such folder
 // or the path would pass 259 characters.

@@ -4,10 +4,9 @@
 #include <iterator>
 
 #include "config/sound_slot_table.h"
-#include "gauge/module_state.h"
+#include "hostlink/module_state.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
-#include "simlink/host_version.h"
 
 cConfigState config;
 
@@ -97,4 +96,9 @@ void ResetConfigurationState() noexcept {
   EndProfileReads();
   ReleaseSlotTable();
   config = cConfigState{};
+}
+
+void ShutdownConfiguration() noexcept {
+  ReleaseSlotTable();
+  ClearConfigurationTexts();
 }

@@ -5,8 +5,8 @@
 
 #include "common/fixed_text.h"
 #include "config/config_rules.h"
-#include "gauge/host_gauge_interface.h"
-#include "gauge/named_var.h"
+#include "hostlink/host_gauge_interface.h"
+#include "hostlink/named_var.h"
 
 struct cConfigState {
   cPathText parameterCopy;  // kept across the module deinit
@@ -32,6 +32,8 @@ void ReadConfiguration() noexcept;
 // Empties the scratch texts and releases any reading of the file at the module deinit
 // (parameterCopy stays).
 void ClearConfigurationTexts() noexcept;
+// The configuration's part of the module deinit: the slot table released, the texts emptied.
+void ShutdownConfiguration() noexcept;
 
 // Reads a text key of the configuration file in use into out (cut to size - 1 characters).
 void ReadConfigText(const char* section, const char* key, const char* defaultValue, char* out, uint32_t size) noexcept;

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <new>
 
+#include "common/numbers.h"
 #include "config/configuration.h"
-#include "gauge/module_state.h"
+#include "hostlink/module_state.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
-#include "playback/volume_control.h"
 
 cSlotTableState slotTable;
 

@@ -5,7 +5,7 @@
 
 #include "common/fixed_text.h"
 #include "config/config_rules.h"  // SlotNumberText
-#include "gauge/named_var.h"
+#include "hostlink/named_var.h"
 
 class cSound;
 

@@ -12,16 +12,9 @@
 #include "simlink/sim_state.h"
 #include "simlink/simconnect_link.h"
 
-// Constant-initialised: the loader's entry of the module sets the instance handle before any
-// dynamic initialiser runs, and a dynamic initialiser must not reset it afterwards.
-constinit cFrameState frame;
-
 namespace {
 void RunUpdate(cGaugeHeader* gauge) noexcept;
 }
-cStateVars stateVars;
-
-void ShowModuleWarning(const char* text) noexcept { ShowMessageBox(text, frame.modulePath.c_str(), eBoxIcon::Warning); }
 
 void BindStateVariables() noexcept {
   stateVars.simIsPaused.Bind(kVarSimIsPaused);
@@ -46,17 +39,14 @@ void KZO_STDCALL ModuleDeinit() noexcept {
     if (auto remove = HostEntry(&cHostFunctionTable::HostRemoveKeyHandler)) remove(OnHostKeyEvent, 0);
     frame.keyHandlerRegistered = 0;
   }
-  if (simState.simLinkActive == 1) StopSimLink();
+  // Each subsystem shuts its own part down; then the frame's texts and flags.
+  ShutdownSimLink();
   gaugeSound.ShutdownAudio();
-  ReleaseSlotTable();
-  ReleaseVersionData();
+  ShutdownConfiguration();
   frame.modulePath.Clear();
   frame.moduleFolder.Clear();
   frame.simulatorFolder.Clear();
   frame.configPath.Clear();
-  hostVersion.hostExecutablePath.Clear();
-  hostVersion.systemErrorText.Clear();
-  ClearConfigurationTexts();
   frame.configLocated = 0;
   frame.startupState = StartupNotStarted;
   frame.parameterTaken = 0;

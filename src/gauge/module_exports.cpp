@@ -1,4 +1,4 @@
-// The exported records Linkage and ImportTable, the gauge header "Sound" and its routines.
+// The exported record Linkage, the gauge header "Sound" and its routines.
 #include "gauge/module_state.h"
 
 namespace {
@@ -59,8 +59,6 @@ cRootElement rootElement = {
 extern "C" {
 
 KZO_MODULE_EXPORT cModuleLinkage Linkage = {0x13, ModuleInit, ModuleDeinit, 0, 0, 0x900, {&gaugeHeader, nullptr}};
-
-KZO_MODULE_EXPORT cModuleImportTable ImportTable = {{{kImportPanelsId, nullptr}, {0, nullptr}}};
 
 }
 

@@ -3,9 +3,8 @@
 
 #include "audio/gauge_sound.h"
 #include "config/sound_slot_table.h"
-#include "gauge/module_state.h"
+#include "hostlink/module_state.h"
 #include "playback/sound_calls.h"
-#include "simlink/sim_state.h"
 
 namespace {
 

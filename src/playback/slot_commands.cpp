@@ -7,13 +7,23 @@
 #include "common/numbers.h"
 #include "config/configuration.h"
 #include "config/sound_slot_table.h"
-#include "gauge/module_state.h"
+#include "hostlink/module_state.h"
 #include "playback/sound_calls.h"
 #include "playback/volume_control.h"
-#include "simlink/host_version.h"
-#include "simlink/sim_state.h"
 
 cPlaybackState playback;
+
+// Cold: kept out of the slot loop it is called from on error paths only.
+[[gnu::cold]] void ReportCurrentSlotError() noexcept {
+  const char* soundFile = "";
+  int32_t lastCommand = 0;
+  if (slotTable.slots != nullptr && frame.currentSlot >= 0 && frame.currentSlot <= slotTable.maxSounds) {
+    const cSoundSlot& slot = slotTable.slots[frame.currentSlot];
+    soundFile = slot.soundFile->c_str();
+    lastCommand = slot.lastCommand;
+  }
+  ReportSlotAudioError(frame.lastResult, soundFile, lastCommand);
+}
 
 namespace {
 
@@ -42,7 +52,7 @@ void ReleaseSlotSound(cSoundSlot& slot) noexcept {
 // After a volume, pan or query step gave a non-zero lastResult: the slot goes into its error
 // state and gives its sound back; its command variable shows the error from the next update.
 void FailSlot(cSoundSlot& slot) noexcept {
-  ReportSlotAudioError();
+  ReportCurrentSlotError();
   slot.failed = 1;
   ReleaseSlotSound(slot);
 }
@@ -216,7 +226,7 @@ void DoPlayLoopWithInputs(cSoundSlot& slot) noexcept {
   CheckResult(slot);
   frame.lastResult = ApplyInputVolume(config.volumeVarIn.value);
   if (frame.lastResult != 0) {
-    ReportSlotAudioError();
+    ReportCurrentSlotError();
     cMessageText text;
     text.Format("PB8 - Set Volume Failed\n%s\nDX Error %d\n%s", slot.soundFile->c_str(), static_cast<int>(frame.lastResult),
                 hostVersion.systemErrorText.c_str());
@@ -332,7 +342,7 @@ void LoadSlotSound(int32_t deviceChoice) noexcept {
   }
   if (frame.lastResult != 0) {
     // The sound stays with the slot, so the command that asked for the load goes on with it.
-    ReportSlotAudioError();
+    ReportCurrentSlotError();
     slot.failed = 1;
     WriteErrorValue(slot);
     return;

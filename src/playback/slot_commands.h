@@ -27,6 +27,9 @@ extern cPlaybackState playback;
 
 void ProcessSlots() noexcept;
 void LoadSlotSound(int32_t deviceChoice) noexcept;
+// The audio report for the slot being processed (frame.currentSlot), with the result its step
+// left in frame.lastResult.
+void ReportCurrentSlotError() noexcept;
 
 // Test seam.
 void ResetPlaybackState() noexcept;

@@ -1,13 +1,12 @@
 // The host version probe: the host executable's file version and the module's paths.
 #include "simlink/host_version.h"
 
-#include "gauge/module_state.h"
+#include "hostlink/module_state.h"
 #include "platform/errors.h"
 #include "platform/modules.h"
 #include "platform/paths.h"
 #include "platform/text_convert.h"
 
-cHostVersionState hostVersion;
 
 namespace {
 

@@ -3,22 +3,7 @@
 
 #include <cstdint>
 
-#include "common/fixed_text.h"
-#include "gauge/named_var.h"
-#include "platform/version.h"
-
-struct cHostVersionState {
-  cPathText hostExecutablePath;
-  uint16_t hostMajorVersion = 0;
-  uint32_t hostBuildNumber = 0;
-  cPathText systemErrorText;
-  cPathText reportCaption;
-  cFileVersionData versionData;
-  cNamedVar versionMajor;  // "FSVersionMajor"
-  cNamedVar versionMinor;  // "FSVersionMinor"
-  cNamedVar versionBuild;  // "FSVersionBuild"
-};
-extern cHostVersionState hostVersion;
+#include "hostlink/module_state.h"
 
 void ProbeHostVersion() noexcept;
 // The module's folder from modulePath, the simulator's from the host executable, and the report

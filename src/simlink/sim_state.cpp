@@ -4,9 +4,7 @@
 #include <cstring>
 
 #include "audio/gauge_sound.h"
-#include "gauge/module_state.h"
-
-cSimState simState;
+#include "hostlink/module_state.h"
 
 namespace {
 
@@ -82,18 +80,6 @@ void UpdateSimState() noexcept {
   } else if (simState.mutedState != 0 && simState.userMuted == 0) {
     UnmuteSounds();
   }
-}
-
-void MuteSounds() noexcept {
-  gaugeSound.MuteAll();
-  simState.mutedState = 1;
-  stateVars.soundIsMuted.Write(1.0);
-}
-
-void UnmuteSounds() noexcept {
-  gaugeSound.UnmuteAll();
-  simState.mutedState = 0;
-  stateVars.soundIsMuted.Write(0.0);
 }
 
 void ResetSimState() noexcept { simState = cSimState{}; }

@@ -6,9 +6,10 @@
 
 #include "common/fixed_text.h"
 #include "config/sound_slot_table.h"
-#include "gauge/module_state.h"
+#include "hostlink/module_state.h"
 #include "platform/activation.h"
 #include "platform/dialogs.h"
+#include "simlink/host_version.h"
 #include "simlink/sim_state.h"
 
 cSimConnectLink* simLink = nullptr;
@@ -174,4 +175,11 @@ void KZO_STDCALL OnSimEvent(const uint32_t* message, uint32_t size, void*) noexc
     default:
       break;
   }
+}
+
+void ShutdownSimLink() noexcept {
+  if (simState.simLinkActive == 1) StopSimLink();
+  ReleaseVersionData();
+  hostVersion.hostExecutablePath.Clear();
+  hostVersion.systemErrorText.Clear();
 }

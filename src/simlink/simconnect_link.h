@@ -38,4 +38,7 @@ extern cSimConnectLink* simLink;
 
 int32_t StartSimLink() noexcept;
 void StopSimLink() noexcept;
+// The simulator link's part of the module deinit: the link stopped, the host's version data freed
+// and its texts (executable path, system error text) emptied.
+void ShutdownSimLink() noexcept;
 void KZO_STDCALL OnSimEvent(const uint32_t* message, uint32_t size, void* context) noexcept;

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <new>
 
-#include "audio/audio_device_interface.h"
+#include "common/result_codes.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "platform/posix/system_codes.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "audio/audio_device_interface.h"
+#include "common/result_codes.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "audio_test_support.h"
 #include "config/sound_slot_table.h"
 #include "gauge/module_state.h"
+#include "playback/slot_commands.h"
 #include "simlink/host_version.h"
 
 namespace {
@@ -84,7 +85,7 @@ TEST_F(AudioReport, TextsByCode) {
     SCOPED_TRACE(c.name);
     capture.boxes.clear();
     frame.lastResult = c.code;
-    ReportSlotAudioError();
+    ReportSlotAudioError(c.code, slots[1].soundFile->c_str(), slots[1].lastCommand);
     cGaugeSoundClass::ReportError(c.code, 12, u"C:\\snd\\a.wav");
     ASSERT_EQ(capture.boxes.size(), 2u);
     EXPECT_EQ(capture.boxes[0].text, c.slotText);
@@ -108,11 +109,11 @@ TEST_F(AudioReport, LocatedReportWithoutFileOrCaption) {
 TEST_F(AudioReport, SlotReportWithoutTableShowsNoSound) {
   slotTable.slots = nullptr;
   frame.lastResult = 1;
-  ReportSlotAudioError();
+  ReportCurrentSlotError();
   frame.lastResult = 1;
   slotTable.slots = slots;
   frame.currentSlot = 7;  // past the table
-  ReportSlotAudioError();
+  ReportCurrentSlotError();
   ASSERT_EQ(capture.boxes.size(), 2u);
   for (const cShownBox& box : capture.boxes) {
     EXPECT_EQ(box.text, "Error Encountered\nFacility 0\nError ID 1\nIncorrect function.\r\n\nFull Error Code 0x1\n\n"

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "gauge/host_gauge_interface.h"
+#include "hostlink/host_gauge_interface.h"
 
 namespace {
 

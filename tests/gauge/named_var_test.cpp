@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "gauge/named_var.h"
+#include "hostlink/named_var.h"
 #include "support/fake_host.h"
 
 namespace {

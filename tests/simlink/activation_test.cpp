@@ -3,6 +3,8 @@
 // looked for in while a context is active.
 #include <dlfcn.h>
 
+#include <string>
+
 #include "platform/activation.h"
 #include "simlink/simlink_fixture.h"
 
@@ -33,12 +35,24 @@ struct cIdentityCase {
   bool accepted;
 };
 
+// The text with the case of every letter swapped: identities compare without regard to case.
+std::string SwappedCase(const char* text) {
+  std::string swapped(text);
+  for (char& c : swapped) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return swapped;
+}
+
 TEST_F(ActivationTest, TheInstalledAssemblyMustServeTheDependentIdentity) {
+  const std::string otherCaseName = SwappedCase(kSimConnectAssembly);
+  const std::string otherCaseToken = SwappedCase(kSimConnectToken);
   const cIdentityCase cases[] = {
       {kSimConnectAssembly, kSimConnectVersion, kSimConnectToken, true},
       {kSimConnectAssembly, "10.0.62615.0", kSimConnectToken, true},
       {kSimConnectAssembly, "10.0.61259.3", kSimConnectToken, true},
-      {"microsoft.flightsimulator.SIMCONNECT", kSimConnectVersion, "67C7C14424D61B5B", true},
+      {otherCaseName.c_str(), kSimConnectVersion, otherCaseToken.c_str(), true},
       {kSimConnectAssembly, "10.0.61000.9", kSimConnectToken, false},
       {kSimConnectAssembly, "10.1.61259.0", kSimConnectToken, false},
       {kSimConnectAssembly, "11.0.61259.0", kSimConnectToken, false},

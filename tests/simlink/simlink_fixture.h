@@ -13,6 +13,7 @@
 #include "audio/gauge_sound.h"
 #include "config/sound_slot_table.h"
 #include "gauge/module_state.h"
+#include "kzo_facts.h"
 #include "platform/modules.h"
 #include "resources/manifest.h"
 #include "simlink/host_version.h"
@@ -23,9 +24,9 @@
 #include "support/fake_host.h"
 #include "winsys/winsys_control.h"
 
-inline constexpr const char* kSimConnectAssembly = "Microsoft.FlightSimulator.SimConnect";
-inline constexpr const char* kSimConnectVersion = "10.0.61259.0";
-inline constexpr const char* kSimConnectToken = "67c7c14424d61b5b";
+inline constexpr const char* kSimConnectAssembly = KZO_SIMCONNECT_NAME;
+inline constexpr const char* kSimConnectVersion = KZO_SIMCONNECT_VERSION;
+inline constexpr const char* kSimConnectToken = KZO_SIMCONNECT_TOKEN;
 
 struct cBox {
   std::string text;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kzo_facts.h"
 #include "simlink_host_support.h"
 #include "subst_host/host.h"
 #include "subst_simconnect/simconnect_control.h"
@@ -38,7 +39,7 @@ TEST(SimLinkHostVariants, LaterMajorKeepsKeyEventsAndTheLinkBothUp) {
   ASSERT_TRUE(subst_host::ParseHostVersion("11.0.1000.0", options));
   options.preloadLibraries.push_back(std::string(KZO_SIMCONNECT_DIR) + "/SimConnect.dll");
   options.assemblies.push_back(
-      {"Microsoft.FlightSimulator.SimConnect", "10.0.61259.0", "67c7c14424d61b5b", KZO_SIMCONNECT_DIR});
+      {KZO_SIMCONNECT_NAME, KZO_SIMCONNECT_VERSION, KZO_SIMCONNECT_TOKEN, KZO_SIMCONNECT_DIR});
   cSubstHost host(options);
   auto post = SimConnectSymbol<simconnect_subst_post_system_event_fn>(host, "simconnect_subst_post_system_event");
   auto closes = SimConnectSymbol<simconnect_subst_count_fn>(host, "simconnect_subst_close_count");

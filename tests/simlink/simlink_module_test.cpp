@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "subst_globaldll/globaldll_control.h"
+#include "kzo_facts.h"
 #include "simlink_host_support.h"
 #include "subst_host/host.h"
 #include "subst_simconnect/simconnect_control.h"
@@ -123,7 +124,7 @@ class SimLinkModuleWithSimConnect : public ::testing::Test {
     cHostOptions options;  // a version-10 host
     options.preloadLibraries.push_back(std::string(KZO_SIMCONNECT_DIR) + "/SimConnect.dll");
     options.assemblies.push_back(
-        {"Microsoft.FlightSimulator.SimConnect", "10.0.61259.0", "67c7c14424d61b5b", KZO_SIMCONNECT_DIR});
+        {KZO_SIMCONNECT_NAME, KZO_SIMCONNECT_VERSION, KZO_SIMCONNECT_TOKEN, KZO_SIMCONNECT_DIR});
     return options;
   }
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "gauge/host_gauge_interface.h"
+#include "hostlink/host_gauge_interface.h"
 
 struct cFakeHost {
   cHostFunctionTable table{};

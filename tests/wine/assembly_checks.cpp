@@ -8,6 +8,7 @@
 #include <string>
 
 #include "check.h"
+#include "kzo_facts.h"
 #include "platform/activation.h"
 #include "platform/errors.h"
 #include "platform/modules.h"
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
     LibraryHandle library = LoadLibraryByName("SimConnect.dll");
     char path[260] = {};
     if (library != nullptr) ModuleFileName(library, path, sizeof path);
-    checks.Expect(library != nullptr && Lower(path).find("\\winsxs\\x86_microsoft.flightsimulator.simconnect_") !=
+    checks.Expect(library != nullptr && Lower(path).find("\\winsxs\\" KZO_SIMCONNECT_ARCH "_" KZO_SIMCONNECT_NAME_LOWER "_") !=
                                             std::string::npos,
                   "SimConnect.dll loads from the assembly's folder", "loaded '%s'", path);
     if (active) DeactivateContext(cookie);

@@ -18,6 +18,7 @@
 
 #include "aircraft.h"
 #include "common/key_events.h"
+#include "kzo_facts.h"
 #include "module_file.h"
 #include "outputs.h"
 #include "text.h"
@@ -31,9 +32,9 @@ constexpr const char* kSimConnectFileName = "SimConnect.dll";
 constexpr const char* kGlobalDllFileName = "GLOBAL.DLL";
 
 // The assembly the module's manifest asks for; the substitute SimConnect is installed under it.
-constexpr const char* kAssemblyName = "Microsoft.FlightSimulator.SimConnect";
-constexpr const char* kAssemblyVersion = "10.0.61259.0";
-constexpr const char* kAssemblyToken = "67c7c14424d61b5b";
+constexpr const char* kAssemblyName = KZO_SIMCONNECT_NAME;
+constexpr const char* kAssemblyVersion = KZO_SIMCONNECT_VERSION;
+constexpr const char* kAssemblyToken = KZO_SIMCONNECT_TOKEN;
 
 // Control functions of the substitute libraries (C convention on every target).
 using PostSystemEventFn = uint32_t (*)(const char* name, uint32_t data);

@@ -16,7 +16,7 @@
 #include "bench_world.h"
 #include "config/configuration.h"
 #include "config/sound_slot_table.h"
-#include "gauge/host_gauge_interface.h"
+#include "hostlink/host_gauge_interface.h"
 #include "gauge/module_state.h"
 #include "simlink/simconnect_link.h"
 #include "subst_dsound/subst_dsound_control.h"

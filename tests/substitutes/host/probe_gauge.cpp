@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "gauge/host_gauge_interface.h"
+#include "hostlink/host_gauge_interface.h"
 
 extern "C" cModuleImportTable ImportTable;
 

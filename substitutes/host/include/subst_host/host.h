@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "gauge/host_gauge_interface.h"
+#include "hostlink/host_gauge_interface.h"
 
 namespace subst_host {
 

@@ -1,7 +1,7 @@
 // cNamedVar: when a name is registered with the host, when it is only looked up.
-#include "gauge/named_var.h"
+#include "hostlink/named_var.h"
 
-#include "gauge/module_state.h"
+#include "hostlink/module_state.h"
 
 namespace {
 
