@@ -23,26 +23,9 @@ compare=$repo/build/native/tests/wine/compare_tool
 native_bench=$repo/build/native/tools/gaugebench/gaugebench
 
 source scripts/wine-env.sh
-kzo_wine_prepare
-kzo_wine_start_server
-trap kzo_wine_stop EXIT
+source scripts/wine-suite.sh
+kzo_suite_begin build/win32
 
-programs=build/win32/tests/wine
-module=$(kzo_wine_path build/win32/src/kzo_fsx_xml_sound.gau)
-logs=$KZO_WINE_ROOT/logs
-rm -rf "$logs"
-mkdir -p "$logs"
-
-failed=()
-ran=0
-# run NAME SECONDS PROGRAM ARGS...: one Windows program; its log holds every check it made.
-run() {
-  local name=$1 seconds=$2
-  shift 2
-  local rc=0
-  kzo_wine_run "$seconds" "$@" >"$logs/$name.log" 2>&1 || rc=$?
-  report "$name" "$rc"
-}
 # run_test NAME: the win32 build's CTest test wine.NAME, a GoogleTest program with its filter and
 # what the prefix must hold set there (tests/wine/CMakeLists.txt); its log as run's.
 run_test() {
@@ -51,20 +34,6 @@ run_test() {
   # No log of the program's: what ctest said instead (no such test, a program not built).
   [ -f "$logs/$name.log" ] || cp "$logs/$name.ctest.log" "$logs/$name.log"
   report "$name" "$rc"
-}
-# report NAME EXIT: the PASS or FAIL line of a program, with the last line of its log.
-report() {
-  local name=$1 rc=$2
-  ran=$((ran + 1))
-  local summary
-  summary=$(tail -n 1 "$logs/$name.log")
-  if [ "$rc" = 0 ]; then
-    printf 'PASS %-32s %s\n' "$name" "$summary"
-  else
-    printf 'FAIL %-32s exit %s, %s\n' "$name" "$rc" "$summary"
-    grep -E '^FAIL|^\[  FAILED  \]|^  [^ ].*:[0-9]+: ' "$logs/$name.log" | sed 's/^/     /' || true
-    failed+=("$name")
-  fi
 }
 
 # Host file version -> FSVersionMajor, FSVersionMinor, FSVersionBuild the module must publish.

@@ -37,35 +37,8 @@ scripts/check-win64-module.sh build/win64/src/kzo_fsx_xml_sound.gau
 
 export KZO_WINE_ARCH=win64
 source scripts/wine-env.sh
-kzo_wine_prepare
-kzo_wine_start_server
-trap kzo_wine_stop EXIT
-
-programs=build/win64/tests/wine
-module=$(kzo_wine_path build/win64/src/kzo_fsx_xml_sound.gau)
-logs=$KZO_WINE_ROOT/logs
-rm -rf "$logs"
-mkdir -p "$logs"
-
-failed=()
-ran=0
-# run NAME SECONDS PROGRAM ARGS...: one Windows program; its log holds every check it made.
-run() {
-  local name=$1 seconds=$2
-  shift 2
-  local rc=0
-  ran=$((ran + 1))
-  kzo_wine_run "$seconds" "$@" >"$logs/$name.log" 2>&1 || rc=$?
-  local summary
-  summary=$(tail -n 1 "$logs/$name.log")
-  if [ "$rc" = 0 ]; then
-    printf 'PASS %-32s %s\n' "$name" "$summary"
-  else
-    printf 'FAIL %-32s exit %s, %s\n' "$name" "$rc" "$summary"
-    grep -E '^FAIL|^\[  FAILED  \]|^  [^ ].*:[0-9]+: ' "$logs/$name.log" | sed 's/^/     /' || true
-    failed+=("$name")
-  fi
-}
+source scripts/wine-suite.sh
+kzo_suite_begin build/win64
 
 kzo_wine_remove_simconnect
 for row in "${host_versions[@]}"; do
