@@ -1,25 +1,25 @@
 # The release target: kzo_fsx_xml_sound-<version>.zip, built by the win32 preset, with the parts of
 # the 64-bit hosts from the win64 preset's tree.
+# kzo_release_refused(LINE...): a release target that says the lines and fails.
+function(kzo_release_refused)
+  set(commands)
+  foreach(line ${ARGN})
+    list(APPEND commands COMMAND ${CMAKE_COMMAND} -E echo "${line}")
+  endforeach()
+  add_custom_target(release ${commands} COMMAND ${CMAKE_COMMAND} -E false VERBATIM)
+endfunction()
+
 if(NOT WIN32)
-  add_custom_target(release
-    COMMAND ${CMAKE_COMMAND} -E echo
-            "The release is built by the win32 preset, with the MinGW cross compiler (scripts/setup-deps.sh installs it):"
-    COMMAND ${CMAKE_COMMAND} -E echo
-            "  cmake --preset win32 && cmake --build --preset win32 --target release"
-    COMMAND ${CMAKE_COMMAND} -E false
-    VERBATIM)
+  kzo_release_refused(
+    "The release is built by the win32 preset, with the MinGW cross compiler (scripts/setup-deps.sh installs it):"
+    "  cmake --preset win32 && cmake --build --preset win32 --target release")
   return()
 endif()
 
 # The zip holds both bitnesses; the win64 preset's tree gives the 64-bit parts to it.
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-  add_custom_target(release
-    COMMAND ${CMAKE_COMMAND} -E echo
-            "The release, with the 64-bit module and bench in it, is built by the win32 preset:"
-    COMMAND ${CMAKE_COMMAND} -E echo
-            "  cmake --preset win32 && cmake --build --preset win32 --target release"
-    COMMAND ${CMAKE_COMMAND} -E false
-    VERBATIM)
+  kzo_release_refused("The release, with the 64-bit module and bench in it, is built by the win32 preset:"
+                      "  cmake --preset win32 && cmake --build --preset win32 --target release")
   return()
 endif()
 
@@ -28,10 +28,8 @@ find_program(KZO_HOST_CXX NAMES g++ c++ clang++)
 find_program(KZO_MINGW_OBJDUMP ${KZO_MINGW_PREFIX}-objdump)
 find_program(KZO_MINGW64_OBJDUMP x86_64-w64-mingw32-objdump)
 if(NOT KZO_HOST_CXX OR NOT KZO_MINGW_OBJDUMP OR NOT KZO_MINGW64_OBJDUMP)
-  add_custom_target(release
-    COMMAND ${CMAKE_COMMAND} -E echo "The release needs a compiler for this machine (g++), ${KZO_MINGW_PREFIX}-objdump and x86_64-w64-mingw32-objdump."
-    COMMAND ${CMAKE_COMMAND} -E false
-    VERBATIM)
+  kzo_release_refused(
+    "The release needs a compiler for this machine (g++), ${KZO_MINGW_PREFIX}-objdump and x86_64-w64-mingw32-objdump.")
   return()
 endif()
 set(host_wavgen ${PROJECT_BINARY_DIR}/release/wavgen_host)

@@ -64,18 +64,7 @@ kzo_wine_remove_simconnect
 
 # Sound that Wine's DirectSound played: the scenario commands a tone through the module's
 # variables and prints what the capture must hold; the capture, in real time, is then measured.
-KZO_WINE_CAPTURE=$(kzo_wine_paced "$logs/sound.raw") \
-  run sound-scenario 120 "$programs/sound_scenario.exe" "$(kzo_wine_path "$KZO_WINE_ROOT/scenarios/sound")" "$module"
-ran=$((ran + 1))
-# shellcheck disable=SC2046
-if build/native/tests/wine/capture_levels "$logs/sound.raw" --reference -9.03 \
-     $(sed -n 's/^expect \([^\r]*\).*/\1/p' "$logs/sound-scenario.log") >"$logs/sound-capture.log" 2>&1; then
-  printf 'PASS %-32s %s\n' sound-capture "$(head -n 1 "$logs/sound-capture.log")"
-else
-  printf 'FAIL %-32s %s\n' sound-capture "$(head -n 1 "$logs/sound-capture.log")"
-  sed 's/^/     /' "$logs/sound-capture.log"
-  failed+=(sound-capture)
-fi
+kzo_suite_sound ""
 
 # Scenario files of the bench host, on both builds: the native bench on the native module, and the
 # Windows bench (the one gaugebench.exe, told the scenario's host version by --host-version) on the
@@ -320,17 +309,7 @@ fi
 # Every bench command of the unpacked release's README and docs, word for word, in its folder on
 # the Windows bench (the cookbook's Try one steps for each recipe; C:\FSX of the docs is made in
 # the prefix as a simulator holding the example aircraft, also as "My Plane").
-ran=$((ran + 1))
-if [ -n "${top:-}" ] && [ -d "$top" ] &&
-   build/native/tests/tools/doc_commands --windows --drive-c "$KZO_WINE_PREFIX/drive_c" --layout "$top" \
-     --work "$logs/doc-commands" "$top/README.md" "$top"/docs/*.md -- "$repo/scripts/wine-env.sh" run 300 \
-     "$top/gaugebench.exe" >"$logs/doc-commands.log" 2>&1; then
-  printf 'PASS %-32s %s\n' doc-commands "$(tail -n 1 "$logs/doc-commands.log")"
-else
-  printf 'FAIL %-32s %s\n' doc-commands "$(tail -n 1 "$logs/doc-commands.log" 2>/dev/null || echo 'no release folder')"
-  grep -v '^PASS' "$logs/doc-commands.log" | head -n 40 | sed 's/^/     /' || true
-  failed+=(doc-commands)
-fi
+kzo_suite_doc_commands doc-commands "${top:-}" "${top:-}/gaugebench.exe"
 rm -rf "$KZO_WINE_PREFIX/drive_c/FSX"
 
 # compare NAME WINDOWS_OUTPUT POSIX_OUTPUT KNOWN: the two dumps line by line (a line is a query,

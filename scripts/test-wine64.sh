@@ -67,18 +67,7 @@ run bench-binding64 60 "$programs/bench_binding_checks.exe"
 KZO_WINE_CAPTURE=$(kzo_wine_paced "$logs/contract.raw") \
   run audio-device-contract64 120 "$programs/audio_device_contract.exe"
 
-KZO_WINE_CAPTURE=$(kzo_wine_paced "$logs/sound.raw") \
-  run sound-scenario64 120 "$programs/sound_scenario.exe" "$(kzo_wine_path "$KZO_WINE_ROOT/scenarios/sound")" "$module"
-ran=$((ran + 1))
-# shellcheck disable=SC2046
-if build/native/tests/wine/capture_levels "$logs/sound.raw" --reference -9.03 \
-     $(sed -n 's/^expect \([^\r]*\).*/\1/p' "$logs/sound-scenario64.log") >"$logs/sound-capture.log" 2>&1; then
-  printf 'PASS %-32s %s\n' sound-capture64 "$(head -n 1 "$logs/sound-capture.log")"
-else
-  printf 'FAIL %-32s %s\n' sound-capture64 "$(head -n 1 "$logs/sound-capture.log")"
-  sed 's/^/     /' "$logs/sound-capture.log"
-  failed+=(sound-capture64)
-fi
+kzo_suite_sound "64"
 
 # The example aircraft on the 64-bit hosts' bench, from a folder laid out as the release's
 # "64-bit hosts\" is (the module beside the bench, no SimConnect, no GLOBAL.DLL), against the native
@@ -179,17 +168,7 @@ else
   failed+=(release64-zip)
 fi
 
-ran=$((ran + 1))
-if [ -n "$top" ] && [ -d "$top" ] &&
-   build/native/tests/tools/doc_commands --windows --64-bit-hosts --drive-c "$KZO_WINE_PREFIX/drive_c" --layout "$top" \
-     --work "$logs/doc-commands64" "$top/README.md" "$top"/docs/*.md -- "$repo/scripts/wine-env.sh" run 300 \
-     "$bench64" >"$logs/doc-commands64.log" 2>&1; then
-  printf 'PASS %-32s %s\n' doc-commands64 "$(tail -n 1 "$logs/doc-commands64.log")"
-else
-  printf 'FAIL %-32s %s\n' doc-commands64 "$(tail -n 1 "$logs/doc-commands64.log" 2>/dev/null || echo 'no release folder')"
-  grep -v '^PASS' "$logs/doc-commands64.log" | head -n 40 | sed 's/^/     /' || true
-  failed+=(doc-commands64)
-fi
+kzo_suite_doc_commands doc-commands64 "$top" "$bench64" --64-bit-hosts
 rm -rf "$KZO_WINE_PREFIX/drive_c/Sim64"
 
 if [ ${#failed[@]} -ne 0 ]; then

@@ -39,3 +39,39 @@ report() {
     failed+=("$name")
   fi
 }
+
+# kzo_suite_sound SUFFIX: the sound scenario (it commands a tone through the module's variables
+# and prints what the capture must hold) played in real time, then its capture measured.
+kzo_suite_sound() {
+  local suffix=$1
+  KZO_WINE_CAPTURE=$(kzo_wine_paced "$logs/sound.raw") \
+    run "sound-scenario$suffix" 120 "$programs/sound_scenario.exe" "$(kzo_wine_path "$KZO_WINE_ROOT/scenarios/sound")" "$module"
+  ran=$((ran + 1))
+  # shellcheck disable=SC2046
+  if build/native/tests/wine/capture_levels "$logs/sound.raw" --reference -9.03 \
+       $(sed -n 's/^expect \([^\r]*\).*/\1/p' "$logs/sound-scenario$suffix.log") >"$logs/sound-capture.log" 2>&1; then
+    printf 'PASS %-32s %s\n' "sound-capture$suffix" "$(head -n 1 "$logs/sound-capture.log")"
+  else
+    printf 'FAIL %-32s %s\n' "sound-capture$suffix" "$(head -n 1 "$logs/sound-capture.log")"
+    sed 's/^/     /' "$logs/sound-capture.log"
+    failed+=("sound-capture$suffix")
+  fi
+}
+
+# kzo_suite_doc_commands NAME RELEASE_FOLDER BENCH [FLAG...]: every bench command of the unpacked
+# release's README and docs, word for word, in its folder (see tests/tools/doc_commands.cpp).
+kzo_suite_doc_commands() {
+  local name=$1 top=$2 bench=$3
+  shift 3
+  ran=$((ran + 1))
+  if [ -n "$top" ] && [ -d "$top" ] &&
+     build/native/tests/tools/doc_commands --windows "$@" --drive-c "$KZO_WINE_PREFIX/drive_c" --layout "$top" \
+       --work "$logs/$name" "$top/README.md" "$top"/docs/*.md -- "$repo/scripts/wine-env.sh" run 300 \
+       "$bench" >"$logs/$name.log" 2>&1; then
+    printf 'PASS %-32s %s\n' "$name" "$(tail -n 1 "$logs/$name.log")"
+  else
+    printf 'FAIL %-32s %s\n' "$name" "$(tail -n 1 "$logs/$name.log" 2>/dev/null || echo 'no release folder')"
+    grep -v '^PASS' "$logs/$name.log" 2>/dev/null | head -n 40 | sed 's/^/     /' || true
+    failed+=("$name")
+  fi
+}

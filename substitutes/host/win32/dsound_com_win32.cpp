@@ -38,15 +38,15 @@ HRESULT Out(tOut* out, tCall call) {
   return result;
 }
 
-// Each COM object counts its own references and holds one of the substitute's object.
-class cSoftBuffer final : public IDirectSoundBuffer {
+// IUnknown of an adapter: it counts its own references and holds one of the substitute's object,
+// released with the last of them.
+template <class tSelf, class tInterface, class tInner, const IID& kIid>
+class cSoftObject : public tInterface {
  public:
-  explicit cSoftBuffer(sds::cDirectSoundBuffer* inner) : inner_(inner) {}
-
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) noexcept override {
     if (object == nullptr) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDirectSoundBuffer)) {
-      *object = static_cast<IDirectSoundBuffer*>(this);
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, kIid)) {
+      *object = static_cast<tInterface*>(this);
       AddRef();
       return S_OK;
     }
@@ -58,10 +58,24 @@ class cSoftBuffer final : public IDirectSoundBuffer {
     const ULONG left = --refs_;
     if (left == 0) {
       inner_->Release();
-      delete this;
+      delete static_cast<tSelf*>(this);
     }
     return left;
   }
+
+ protected:
+  explicit cSoftObject(tInner* inner) : inner_(inner) {}
+  ~cSoftObject() = default;
+  tInner* inner_;
+
+ private:
+  ULONG refs_ = 1;
+};
+
+class cSoftBuffer final : public cSoftObject<cSoftBuffer, IDirectSoundBuffer, sds::cDirectSoundBuffer, IID_IDirectSoundBuffer> {
+ public:
+  explicit cSoftBuffer(sds::cDirectSoundBuffer* inner) : cSoftObject(inner) {}
+
   // The module never asks for the buffer's caps; the substitute has no such call.
   HRESULT STDMETHODCALLTYPE GetCaps(LPDSBCAPS caps) noexcept override {
     return caps == nullptr ? DSERR_INVALIDPARAM : E_NOTIMPL;
@@ -122,34 +136,14 @@ class cSoftBuffer final : public IDirectSoundBuffer {
   HRESULT STDMETHODCALLTYPE Restore() noexcept override { return inner_->Restore(); }
 
  private:
+  friend cSoftObject;
   ~cSoftBuffer() = default;
-  sds::cDirectSoundBuffer* inner_;
-  ULONG refs_ = 1;
 };
 
-class cSoftDirectSound final : public IDirectSound {
+class cSoftDirectSound final : public cSoftObject<cSoftDirectSound, IDirectSound, sds::cDirectSound, IID_IDirectSound> {
  public:
-  explicit cSoftDirectSound(sds::cDirectSound* inner) : inner_(inner) {}
+  explicit cSoftDirectSound(sds::cDirectSound* inner) : cSoftObject(inner) {}
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) noexcept override {
-    if (object == nullptr) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDirectSound)) {
-      *object = static_cast<IDirectSound*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() noexcept override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() noexcept override {
-    const ULONG left = --refs_;
-    if (left == 0) {
-      inner_->Release();
-      delete this;
-    }
-    return left;
-  }
   HRESULT STDMETHODCALLTYPE CreateSoundBuffer(LPCDSBUFFERDESC description, LPDIRECTSOUNDBUFFER* buffer,
                                               LPUNKNOWN outer) noexcept override {
     if (buffer != nullptr) *buffer = nullptr;
@@ -202,9 +196,8 @@ class cSoftDirectSound final : public IDirectSound {
   HRESULT STDMETHODCALLTYPE Initialize(LPCGUID) noexcept override { return DSERR_ALREADYINITIALIZED; }
 
  private:
+  friend cSoftObject;
   ~cSoftDirectSound() = default;
-  sds::cDirectSound* inner_;
-  ULONG refs_ = 1;
 };
 
 }  // namespace
