@@ -14,15 +14,16 @@
 cPlaybackState playback;
 
 // Cold: kept out of the slot loop it is called from on error paths only.
-[[gnu::cold]] void ReportCurrentSlotError() noexcept {
-  const char* soundFile = "";
-  int32_t lastCommand = 0;
+[[gnu::cold]] void ReportSlotError(const cSoundSlot& slot, int32_t result) noexcept {
+  ReportSlotAudioError(result, slot.soundFile->c_str(), slot.lastCommand);
+}
+
+void ReportCurrentSlotError() noexcept {
   if (slotTable.slots != nullptr && frame.currentSlot >= 0 && frame.currentSlot <= slotTable.maxSounds) {
-    const cSoundSlot& slot = slotTable.slots[frame.currentSlot];
-    soundFile = slot.soundFile->c_str();
-    lastCommand = slot.lastCommand;
+    ReportSlotError(slotTable.slots[frame.currentSlot], frame.lastResult);
+  } else {
+    ReportSlotAudioError(frame.lastResult, "", 0);
   }
-  ReportSlotAudioError(frame.lastResult, soundFile, lastCommand);
 }
 
 namespace {
@@ -49,10 +50,11 @@ void ReleaseSlotSound(cSoundSlot& slot) noexcept {
   slot.sound = nullptr;
 }
 
-// After a volume, pan or query step gave a non-zero lastResult: the slot goes into its error
-// state and gives its sound back; its command variable shows the error from the next update.
-void FailSlot(cSoundSlot& slot) noexcept {
-  ReportCurrentSlotError();
+// After a volume, pan or query step gave a non-zero result: the slot goes into its error state
+// and gives its sound back; its command variable shows the error from the next update.
+void CheckResult(cSoundSlot& slot, int32_t result) noexcept {
+  if (result == 0) return;
+  ReportSlotError(slot, result);
   slot.failed = 1;
   ReleaseSlotSound(slot);
 }
@@ -66,42 +68,42 @@ void FailPlay(cSoundSlot& slot, const char* format) noexcept {
   ReleaseSlotSound(slot);
 }
 
-bool EnsureLoaded(cSoundSlot& slot) noexcept {
+// The command's steps carry their running result in `result`: each step's answer replaces the
+// one before, and the command's result is the last one (0 when no step gave one).
+bool EnsureLoaded(cSoundSlot& slot, int32_t& result) noexcept {
   // A start-up that replaced the device took the sound's buffer: the slot loads it anew, on the
   // device it had.
   if (slot.loaded == 1 && slot.sound != nullptr && slot.sound->loaded == 0) {
     const int32_t deviceChoice = slot.sound->deviceIndex;
     ReleaseSlotSound(slot);
     slot.loaded = 0;
-    LoadSlotSound(deviceChoice);
+    result = LoadSlotSound(slot, deviceChoice);
   } else if (slot.loaded == 0) {
-    LoadSlotSound(0);
+    result = LoadSlotSound(slot, 0);
   }
   return slot.loaded == 1;
 }
 
-void CheckResult(cSoundSlot& slot) noexcept {
-  if (frame.lastResult != 0) FailSlot(slot);
-}
-
-void StartReport(cSoundSlot& slot, int32_t status, int32_t command) noexcept {
+// Returns the play status it read last.
+int32_t StartReport(cSoundSlot& slot, int32_t status, int32_t command) noexcept {
   slot.playing = 1;
   slot.status = status;
-  frame.lastResult = SoundGetVolume(slot.sound, &playback.lastVolume);
-  CheckResult(slot);
+  int32_t result = SoundGetVolume(slot.sound, &playback.lastVolume);
+  CheckResult(slot, result);
   config.volumePlayed.Write(VolumeForVariables(playback.lastVolume));
-  frame.lastResult = SoundGetPan(slot.sound, &playback.lastPan);
-  CheckResult(slot);
-  if (command != PlayLoop) frame.lastResult = config.panPlayed.Resolve();
+  result = SoundGetPan(slot.sound, &playback.lastPan);
+  CheckResult(slot, result);
+  if (command != PlayLoop) config.panPlayed.Resolve();
   config.panPlayed.Write(static_cast<double>(playback.lastPan));
-  frame.lastResult = SoundGetPlayStatus(slot.sound);
-  config.loopPlayed.Write(frame.lastResult == kPlayStatusLooping ? 1.0 : 0.0);
+  result = SoundGetPlayStatus(slot.sound);
+  config.loopPlayed.Write(result == kPlayStatusLooping ? 1.0 : 0.0);
+  return result;
 }
 
-// The part that 1, 7 and 8 share while the sound plays or has just ended. Returns true when the
-// command is done.
-bool FollowSinglePlay(cSoundSlot& slot) noexcept {
-  if (frame.lastResult != 0) {
+// The part that 1, 7 and 8 share while the sound plays or has just ended, given what IsPlaying
+// answered. Returns true when the command is done.
+bool FollowSinglePlay(cSoundSlot& slot, int32_t isPlaying) noexcept {
+  if (isPlaying != 0) {
     if (slot.playing == 0) {
       slot.playing = 1;
     } else if (slot.status == kStatusLooping) {
@@ -118,143 +120,158 @@ bool FollowSinglePlay(cSoundSlot& slot) noexcept {
   return false;
 }
 
-void DoStopSound(cSoundSlot& slot) noexcept {
-  if (slot.loaded != 1) return;
+int32_t DoStopSound(cSoundSlot& slot) noexcept {
+  if (slot.loaded != 1) return 0;
   SoundStop(slot.sound, 1);
   slot.playing = 0;
   slot.status = kStatusIdle;
+  return 0;
 }
 
-void DoPlayOnce(cSoundSlot& slot) noexcept {
-  if (!EnsureLoaded(slot)) return;
-  frame.lastResult = SoundIsPlaying(slot.sound);
-  if (FollowSinglePlay(slot)) return;
-  frame.lastResult = SoundPlay(slot.sound, 0);
-  if (frame.lastResult == 0) {
+int32_t DoPlayOnce(cSoundSlot& slot) noexcept {
+  int32_t result = 0;
+  if (!EnsureLoaded(slot, result)) return result;
+  result = SoundIsPlaying(slot.sound);
+  if (FollowSinglePlay(slot, result)) return result;
+  result = SoundPlay(slot.sound, 0);
+  if (result == 0) {
     FailPlay(slot, "Play Sound Failed\n%s");
-    return;
+    return result;
   }
-  StartReport(slot, kStatusOnce, PlayOnce);
+  return StartReport(slot, kStatusOnce, PlayOnce);
 }
 
-void DoPlayLoop(cSoundSlot& slot) noexcept {
-  if (!EnsureLoaded(slot)) return;
-  frame.lastResult = SoundIsPlaying(slot.sound);
-  if (frame.lastResult != 0) {
+int32_t DoPlayLoop(cSoundSlot& slot) noexcept {
+  int32_t result = 0;
+  if (!EnsureLoaded(slot, result)) return result;
+  result = SoundIsPlaying(slot.sound);
+  if (result != 0) {
     if (slot.playing == 0) slot.playing = 1;
-    return;
+    return result;
   }
   if (slot.playing == 1) {
     // The command stays 2, so the next update starts the loop again.
     slot.playing = 0;
     slot.status = kStatusIdle;
-    return;
+    return result;
   }
-  frame.lastResult = SoundPlay(slot.sound, 1);
-  if (frame.lastResult == 0) {
+  result = SoundPlay(slot.sound, 1);
+  if (result == 0) {
     FailPlay(slot, "PL - Play Sound Failed\n%s");
-    return;
+    return result;
   }
-  StartReport(slot, kStatusLooping, PlayLoop);
+  return StartReport(slot, kStatusLooping, PlayLoop);
 }
 
 void WriteStatus(cSoundSlot& slot) noexcept { slot.commandVar.Write(static_cast<double>(slot.status)); }
 
-void DoApplyVolumeIn(cSoundSlot& slot) noexcept {
-  if (!EnsureLoaded(slot)) return;
-  frame.lastResult = ApplyInputVolume(config.volumeVarIn.Read());
-  CheckResult(slot);
+int32_t DoApplyVolumeIn(cSoundSlot& slot) noexcept {
+  int32_t result = 0;
+  if (!EnsureLoaded(slot, result)) return result;
+  result = ApplyInputVolume(slot, config.volumeVarIn.Read());
+  CheckResult(slot, result);
   WriteStatus(slot);
+  return result;
 }
 
-void DoReportVolumeOut(cSoundSlot& slot) noexcept {
-  if (!EnsureLoaded(slot)) return;
-  frame.lastResult = SoundGetVolume(slot.sound, &playback.lastVolume);
-  CheckResult(slot);
+int32_t DoReportVolumeOut(cSoundSlot& slot) noexcept {
+  int32_t result = 0;
+  if (!EnsureLoaded(slot, result)) return result;
+  result = SoundGetVolume(slot.sound, &playback.lastVolume);
+  CheckResult(slot, result);
   config.volumeVarOut.Write(VolumeForVariables(playback.lastVolume));
   WriteStatus(slot);
+  return result;
 }
 
-void DoApplyPanIn(cSoundSlot& slot) noexcept {
-  if (!EnsureLoaded(slot)) return;
-  frame.lastResult = ApplyInputPan(config.panVarIn.Read());
-  CheckResult(slot);
+int32_t DoApplyPanIn(cSoundSlot& slot) noexcept {
+  int32_t result = 0;
+  if (!EnsureLoaded(slot, result)) return result;
+  result = ApplyInputPan(slot, config.panVarIn.Read());
+  CheckResult(slot, result);
   WriteStatus(slot);
+  return result;
 }
 
-void DoReportPanOut(cSoundSlot& slot) noexcept {
-  if (!EnsureLoaded(slot)) return;
-  frame.lastResult = SoundGetPan(slot.sound, &playback.lastPan);
-  CheckResult(slot);
+int32_t DoReportPanOut(cSoundSlot& slot) noexcept {
+  int32_t result = 0;
+  if (!EnsureLoaded(slot, result)) return result;
+  result = SoundGetPan(slot.sound, &playback.lastPan);
+  CheckResult(slot, result);
   config.panVarOut.Write(static_cast<double>(playback.lastPan));
   WriteStatus(slot);
+  return result;
 }
 
 // Commands 7 and 8 use the input values held since the last read (by a command 3 or 5 of any
 // slot, or at configuration load), not the variables' current contents.
-void DoPlayOnceWithInputs(cSoundSlot& slot) noexcept {
-  if (!EnsureLoaded(slot)) return;
-  frame.lastResult = SoundIsPlaying(slot.sound);
-  if (FollowSinglePlay(slot)) return;
-  frame.lastResult = ApplyInputPan(config.panVarIn.value);
-  CheckResult(slot);
-  frame.lastResult = ApplyInputVolume(config.volumeVarIn.value);
-  CheckResult(slot);
-  frame.lastResult = SoundPlay(slot.sound, 0);
-  if (frame.lastResult == 0) {
+int32_t DoPlayOnceWithInputs(cSoundSlot& slot) noexcept {
+  int32_t result = 0;
+  if (!EnsureLoaded(slot, result)) return result;
+  result = SoundIsPlaying(slot.sound);
+  if (FollowSinglePlay(slot, result)) return result;
+  result = ApplyInputPan(slot, config.panVarIn.value);
+  CheckResult(slot, result);
+  result = ApplyInputVolume(slot, config.volumeVarIn.value);
+  CheckResult(slot, result);
+  result = SoundPlay(slot.sound, 0);
+  if (result == 0) {
     FailPlay(slot, "PB7 - Play Sound Failed\n%s");
-    return;
+    return result;
   }
-  StartReport(slot, kStatusOnce, PlayOnceWithInputs);
+  return StartReport(slot, kStatusOnce, PlayOnceWithInputs);
 }
 
-void DoPlayLoopWithInputs(cSoundSlot& slot) noexcept {
-  if (!EnsureLoaded(slot)) return;
-  frame.lastResult = SoundIsPlaying(slot.sound);
-  if (frame.lastResult != 0) {
+int32_t DoPlayLoopWithInputs(cSoundSlot& slot) noexcept {
+  int32_t result = 0;
+  if (!EnsureLoaded(slot, result)) return result;
+  result = SoundIsPlaying(slot.sound);
+  if (result != 0) {
     if (slot.playing == 0) slot.playing = 1;
     if (slot.playing == 1 && slot.status == kStatusLooping) slot.commandVar.Write(2.0);
-    return;
+    return result;
   }
   if (slot.playing == 1) {
     slot.playing = 0;
     slot.status = kStatusIdle;
     slot.commandVar.Write(0.0);
-    return;
+    return result;
   }
-  frame.lastResult = ApplyInputPan(config.panVarIn.value);
-  CheckResult(slot);
-  frame.lastResult = ApplyInputVolume(config.volumeVarIn.value);
-  if (frame.lastResult != 0) {
-    ReportCurrentSlotError();
+  result = ApplyInputPan(slot, config.panVarIn.value);
+  CheckResult(slot, result);
+  result = ApplyInputVolume(slot, config.volumeVarIn.value);
+  if (result != 0) {
+    ReportSlotError(slot, result);
     cMessageText text;
-    text.Format("PB8 - Set Volume Failed\n%s\nDX Error %d\n%s", slot.soundFile->c_str(), static_cast<int>(frame.lastResult),
+    text.Format("PB8 - Set Volume Failed\n%s\nDX Error %d\n%s", slot.soundFile->c_str(), static_cast<int>(result),
                 hostVersion.systemErrorText.c_str());
     ShowModuleWarning(text.c_str());
     slot.failed = 1;
     ReleaseSlotSound(slot);
   }
-  frame.lastResult = SoundPlay(slot.sound, 1);
-  if (frame.lastResult == 0) {
+  result = SoundPlay(slot.sound, 1);
+  if (result == 0) {
     FailPlay(slot, "PB8 - Play Sound Failed\n%s");
-    return;
+    return result;
   }
-  StartReport(slot, kStatusLooping, PlayLoopWithInputs);
+  result = StartReport(slot, kStatusLooping, PlayLoopWithInputs);
   // With the status read as 5 the variable keeps 8 for this update; the next update writes 2.
-  if (frame.lastResult == 1 && slot.playing == 1 && slot.status == kStatusLooping) slot.commandVar.Write(2.0);
+  if (result == 1 && slot.playing == 1 && slot.status == kStatusLooping) slot.commandVar.Write(2.0);
+  return result;
 }
 
-void DoReportLoopOut(cSoundSlot& slot) noexcept {
+int32_t DoReportLoopOut(cSoundSlot& slot) noexcept {
   if (slot.loaded == 0) {
     slot.commandVar.Write(-1.0);
-    return;
+    return 0;
   }
-  frame.lastResult = SoundGetPlayStatus(slot.sound);
-  config.loopOut.Write(frame.lastResult == kPlayStatusLooping ? 1.0 : 0.0);
+  int32_t result = SoundGetPlayStatus(slot.sound);
+  config.loopOut.Write(result == kPlayStatusLooping ? 1.0 : 0.0);
   WriteStatus(slot);
+  return result;
 }
 
-void DoReset(cSoundSlot& slot) noexcept {
+int32_t DoReset(cSoundSlot& slot) noexcept {
   if (gaugeSound.IsLiveSound(slot.sound) != 0) gaugeSound.ReleaseSound(slot.sound);
   // A load that failed (a device busy, a file briefly locked) is tried afresh by the next command.
   if (slot.failed == 1) gaugeSound.ForgetFailedLoad(slot.soundFile->c_str());
@@ -265,34 +282,36 @@ void DoReset(cSoundSlot& slot) noexcept {
   slot.pan = 0;
   slot.volume = 0;
   slot.commandVar.Write(0.0);
+  return 0;
 }
 
 // A slot already loaded is not loaded again: its sound stays on the device of its first load.
-void DoLoad(cSoundSlot& slot, int32_t deviceChoice) noexcept {
-  if (slot.loaded == 0) LoadSlotSound(deviceChoice);
+int32_t DoLoad(cSoundSlot& slot, int32_t deviceChoice) noexcept {
+  int32_t result = slot.loaded == 0 ? LoadSlotSound(slot, deviceChoice) : 0;
   if (gaugeSound.IsLiveSound(slot.sound) != 0) {
     slot.playing = 0;
     slot.failed = 0;
     slot.commandVar.Write(0.0);
   }
+  return result;
 }
 
-void RunCommand(cSoundSlot& slot) noexcept {
+int32_t RunCommand(cSoundSlot& slot) noexcept {
   switch (slot.lastCommand) {
-    case StopSound: DoStopSound(slot); break;
-    case PlayOnce: DoPlayOnce(slot); break;
-    case PlayLoop: DoPlayLoop(slot); break;
-    case ApplyVolumeIn: DoApplyVolumeIn(slot); break;
-    case ReportVolumeOut: DoReportVolumeOut(slot); break;
-    case ApplyPanIn: DoApplyPanIn(slot); break;
-    case ReportPanOut: DoReportPanOut(slot); break;
-    case PlayOnceWithInputs: DoPlayOnceWithInputs(slot); break;
-    case PlayLoopWithInputs: DoPlayLoopWithInputs(slot); break;
-    case ReportLoopOut: DoReportLoopOut(slot); break;
-    case Reset: DoReset(slot); break;
-    case LoadVoice: DoLoad(slot, 1); break;
-    case LoadPrimary: DoLoad(slot, 0); break;
-    default: break;  // no command: nothing done, nothing written
+    case StopSound: return DoStopSound(slot);
+    case PlayOnce: return DoPlayOnce(slot);
+    case PlayLoop: return DoPlayLoop(slot);
+    case ApplyVolumeIn: return DoApplyVolumeIn(slot);
+    case ReportVolumeOut: return DoReportVolumeOut(slot);
+    case ApplyPanIn: return DoApplyPanIn(slot);
+    case ReportPanOut: return DoReportPanOut(slot);
+    case PlayOnceWithInputs: return DoPlayOnceWithInputs(slot);
+    case PlayLoopWithInputs: return DoPlayLoopWithInputs(slot);
+    case ReportLoopOut: return DoReportLoopOut(slot);
+    case Reset: return DoReset(slot);
+    case LoadVoice: return DoLoad(slot, 1);
+    case LoadPrimary: return DoLoad(slot, 0);
+    default: return 0;  // no command: nothing done, nothing written
   }
 }
 
@@ -302,6 +321,7 @@ void ProcessSlots() noexcept {
   if (slotTable.slots == nullptr) return;
   gaugeSound.BeginUpdate();
   for (int32_t index = 0; index < slotTable.maxSounds; ++index) {
+    // The slot and its step's result stay readable module-wide for the audio report.
     frame.currentSlot = index;
     cSoundSlot& slot = slotTable.slots[index];
     // Beyond the 32-bit range the truncation gives the smallest integer, which is no command.
@@ -311,16 +331,13 @@ void ProcessSlots() noexcept {
       WriteErrorValue(slot);
       continue;
     }
-    RunCommand(slot);
+    frame.lastResult = RunCommand(slot);
     // A slot without control variables (most of them) has nothing to follow.
-    if (slot.volumeVar != nullptr || slot.panVar != nullptr || slot.frequencyVar != nullptr) FollowControlVariables();
+    if (slot.volumeVar != nullptr || slot.panVar != nullptr || slot.frequencyVar != nullptr) FollowControlVariables(slot);
   }
 }
 
-void LoadSlotSound(int32_t deviceChoice) noexcept {
-  cSoundSlot* current = CurrentSlot();
-  if (current == nullptr) return;
-  cSoundSlot& slot = *current;
+int32_t LoadSlotSound(cSoundSlot& slot, int32_t deviceChoice) noexcept {
   slot.sound = gaugeSound.LoadSound(slot.soundFile->c_str(), deviceChoice);
   if (slot.sound == nullptr || gaugeSound.IsLiveSound(slot.sound) == 0) {
     slot.failed = 1;
@@ -328,27 +345,29 @@ void LoadSlotSound(int32_t deviceChoice) noexcept {
     slot.sound = nullptr;
     WriteErrorValue(slot);
     ShowSlotMessage("LSF - Load Sound File Failed\n%s", slot);
-    return;
+    return 0;
   }
   slot.loaded = 1;
   slot.failed = 0;
   slot.playing = 0;
   // While all sounds are muted a new sound starts silent; the unmute brings it to its volume.
+  int32_t result;
   if (simState.mutedState == 1) {
-    frame.lastResult = SoundSetVolume(slot.sound, DSBVOLUME_MIN);
-    if (frame.lastResult == 0) frame.lastResult = SoundSetStoredVolume(slot.sound, slot.volume);
+    result = SoundSetVolume(slot.sound, DSBVOLUME_MIN);
+    if (result == 0) result = SoundSetStoredVolume(slot.sound, slot.volume);
   } else {
-    frame.lastResult = SoundSetVolume(slot.sound, slot.volume);
+    result = SoundSetVolume(slot.sound, slot.volume);
   }
-  if (frame.lastResult != 0) {
+  if (result != 0) {
     // The sound stays with the slot, so the command that asked for the load goes on with it.
-    ReportCurrentSlotError();
+    ReportSlotError(slot, result);
     slot.failed = 1;
     WriteErrorValue(slot);
-    return;
+    return result;
   }
   SoundGetFrequency(slot.sound, &slot.frequency);
   if (slot.frequencyVar != nullptr) slot.frequencyVar->Write(static_cast<double>(slot.frequency));
+  return result;
 }
 
 void ResetPlaybackState() noexcept { playback = cPlaybackState{}; }

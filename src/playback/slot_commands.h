@@ -25,10 +25,17 @@ struct cPlaybackState {
 };
 extern cPlaybackState playback;
 
+struct cSoundSlot;
+
+// Every slot's command, then its control variables. The slot being processed and its command's
+// result are left in frame.currentSlot and frame.lastResult.
 void ProcessSlots() noexcept;
-void LoadSlotSound(int32_t deviceChoice) noexcept;
-// The audio report for the slot being processed (frame.currentSlot), with the result its step
-// left in frame.lastResult.
+// Loads the slot's sound on the voice (1) or primary (0) device; the result of giving it its
+// volume (0 when the load failed before that, which `failed` then shows).
+int32_t LoadSlotSound(cSoundSlot& slot, int32_t deviceChoice) noexcept;
+// The audio report of a slot's failed step.
+void ReportSlotError(const cSoundSlot& slot, int32_t result) noexcept;
+// The same for the slot at frame.currentSlot with frame.lastResult (no file past the table).
 void ReportCurrentSlotError() noexcept;
 
 // Test seam.

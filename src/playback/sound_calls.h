@@ -32,6 +32,3 @@ inline int32_t SoundGetPan(cSound* sound, int32_t* pan) noexcept {
 inline int32_t SoundGetFrequency(cSound* sound, uint32_t* frequency) noexcept {
   return sound != nullptr ? sound->GetFrequency(frequency) : E_FAIL_CODE;
 }
-
-// The sound slot at currentSlot, or null when there is no table or the index is outside it.
-cSoundSlot* CurrentSlot() noexcept;

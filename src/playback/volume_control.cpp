@@ -9,15 +9,7 @@
 #include "playback/slot_commands.h"
 #include "playback/sound_calls.h"
 
-cSoundSlot* CurrentSlot() noexcept {
-  if (slotTable.slots == nullptr) return nullptr;
-  if (frame.currentSlot < 0 || frame.currentSlot >= slotTable.maxSounds) return nullptr;
-  return &slotTable.slots[frame.currentSlot];
-}
-
-int32_t ApplyInputVolume(double value) noexcept {
-  cSoundSlot* slot = CurrentSlot();
-  if (slot == nullptr) return E_FAIL_CODE;
+int32_t ApplyInputVolume(cSoundSlot& slot, double value) noexcept {
   int32_t volume;
   if (frame.oldVolumeControl == 1) {
     volume = std::clamp(PercentToVolume(value), DSBVOLUME_MIN, DSBVOLUME_MAX);
@@ -25,49 +17,44 @@ int32_t ApplyInputVolume(double value) noexcept {
     volume = std::clamp(TruncateToInt32(value), DSBVOLUME_MIN, DSBVOLUME_MAX);
     playback.lastVolume = volume;
   }
-  int32_t result = SoundSetVolume(slot->sound, volume);
-  slot->volume = volume;
+  int32_t result = SoundSetVolume(slot.sound, volume);
+  slot.volume = volume;
   return result;
 }
 
-int32_t ApplyInputPan(double value) noexcept {
-  cSoundSlot* slot = CurrentSlot();
-  if (slot == nullptr) return E_FAIL_CODE;
+int32_t ApplyInputPan(cSoundSlot& slot, double value) noexcept {
   int32_t pan = std::clamp(TruncateToInt32(value), DSBPAN_LEFT, DSBPAN_RIGHT);
   playback.lastPan = pan;
-  slot->pan = pan;
-  return SoundSetPan(slot->sound, pan);
+  slot.pan = pan;
+  return SoundSetPan(slot.sound, pan);
 }
 
-void FollowControlVariables() noexcept {
-  cSoundSlot* slot = CurrentSlot();
-  if (slot == nullptr) return;
-
-  if (slot->frequencyVar != nullptr) {
-    double value = slot->frequencyVar->Read();
-    if (slot->sound != nullptr) {
+void FollowControlVariables(cSoundSlot& slot) noexcept {
+  if (slot.frequencyVar != nullptr) {
+    double value = slot.frequencyVar->Read();
+    if (slot.sound != nullptr) {
       // The low 32 bits of the 64-bit truncation: -1 reads as 4294967295.
       uint32_t frequency = static_cast<uint32_t>(static_cast<uint64_t>(TruncateToInt64(value)));
       // A change the device refused stays pending: the field keeps the value it last took.
-      if (frequency != slot->frequency && slot->sound->FollowFrequency(frequency) >= 0) slot->frequency = frequency;
+      if (frequency != slot.frequency && slot.sound->FollowFrequency(frequency) >= 0) slot.frequency = frequency;
     }
   }
 
-  if (slot->panVar != nullptr) {
-    double value = slot->panVar->Read();
-    if (slot->sound != nullptr) {
+  if (slot.panVar != nullptr) {
+    double value = slot.panVar->Read();
+    if (slot.sound != nullptr) {
       int32_t pan = TruncateToInt32(value);
-      if (pan != slot->pan && slot->sound->FollowPan(pan) >= 0) slot->pan = pan;
+      if (pan != slot.pan && slot.sound->FollowPan(pan) >= 0) slot.pan = pan;
     }
   }
 
   // The volume rests while the simulator's sound is off or the simulation is paused: all sounds
   // are muted then, and the first update after it applies any difference.
-  if (slot->volumeVar != nullptr && simState.simSoundOn != 0 && simState.simPaused == 0) {
-    double value = slot->volumeVar->Read();
-    if (slot->sound != nullptr) {
+  if (slot.volumeVar != nullptr && simState.simSoundOn != 0 && simState.simPaused == 0) {
+    double value = slot.volumeVar->Read();
+    if (slot.sound != nullptr) {
       int32_t volume = frame.oldVolumeControl == 1 ? PercentToVolume(value) : TruncateToInt32(value);
-      if (volume != slot->volume && slot->sound->FollowVolume(volume) >= 0) slot->volume = volume;
+      if (volume != slot.volume && slot.sound->FollowVolume(volume) >= 0) slot.volume = volume;
     }
   }
 }

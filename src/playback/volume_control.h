@@ -6,6 +6,10 @@
 
 #include "common/numbers.h"  // PercentToVolume, VolumeToPercent
 
-int32_t ApplyInputVolume(double value) noexcept;
-int32_t ApplyInputPan(double value) noexcept;
-void FollowControlVariables() noexcept;
+struct cSoundSlot;
+
+// The input volume or pan given to the slot's sound and recorded in the slot; the device's answer.
+int32_t ApplyInputVolume(cSoundSlot& slot, double value) noexcept;
+int32_t ApplyInputPan(cSoundSlot& slot, double value) noexcept;
+// The slot's volume, pan and frequency variables followed by its sound.
+void FollowControlVariables(cSoundSlot& slot) noexcept;
