@@ -14,6 +14,8 @@
 
 namespace {
 void RunUpdate(cGaugeHeader* gauge) noexcept;
+void StopStartupTimer() noexcept;
+void ShutdownFrame() noexcept;
 }
 
 void BindStateVariables() noexcept {
@@ -25,24 +27,35 @@ void BindStateVariables() noexcept {
   stateVars.voiceAvailable.Bind(kVarVoiceAvailable);
 }
 
+void ApplyMuteRequest(eMuteRequest request) noexcept {
+  if (request == eMuteRequest::Mute) MuteSounds();
+  if (request == eMuteRequest::Unmute) UnmuteSounds();
+}
+
 void KZO_STDCALL ModuleInit() noexcept {
   ProbeHostVersion();
   frame.startupTimerId = StartThreadTimer(55, StartupTimerProc);
 }
 
 void KZO_STDCALL ModuleDeinit() noexcept {
-  if (frame.startupTimerId != 0) {
-    StopThreadTimer(frame.startupTimerId);
-    frame.startupTimerId = 0;
-  }
-  if (frame.keyHandlerRegistered != 0) {
-    if (auto remove = HostEntry(&cHostFunctionTable::HostRemoveKeyHandler)) remove(OnHostKeyEvent, 0);
-    frame.keyHandlerRegistered = 0;
-  }
+  StopStartupTimer();
   // Each subsystem shuts its own part down; then the frame's texts and flags.
   ShutdownSimLink();
   gaugeSound.ShutdownAudio();
   ShutdownConfiguration();
+  ShutdownFrame();
+}
+
+namespace {
+
+void StopStartupTimer() noexcept {
+  if (frame.startupTimerId == 0) return;
+  StopThreadTimer(frame.startupTimerId);
+  frame.startupTimerId = 0;
+}
+
+// The frame's texts and start-up flags as a new load has them, so the next init starts afresh.
+void ShutdownFrame() noexcept {
   frame.modulePath.Clear();
   frame.moduleFolder.Clear();
   frame.simulatorFolder.Clear();
@@ -53,6 +66,8 @@ void KZO_STDCALL ModuleDeinit() noexcept {
   BindStateVariables();
   frame.versionProbePending = 1;
 }
+
+}  // namespace
 
 void KZO_STDCALL GaugeCallback(cGaugeHeader* gauge, int32_t service, uintptr_t) noexcept {
   switch (service) {
@@ -68,10 +83,7 @@ void KZO_STDCALL GaugeCallback(cGaugeHeader* gauge, int32_t service, uintptr_t) 
       BindStateVariables();
       break;
     case ServiceBeforeUpdate:
-      if (frame.startupTimerId != 0) {
-        StopThreadTimer(frame.startupTimerId);
-        frame.startupTimerId = 0;
-      }
+      StopStartupTimer();
       if (gauge != nullptr) UpdateGauge(gauge);
       break;
     case ServiceBeforeDraw:
@@ -126,7 +138,7 @@ void RunUpdate(cGaugeHeader* gauge) noexcept {
   if (slotTable.slots != nullptr && frame.startupState != StartupNotStarted) {
     ProcessSlots();
     ProcessGlobalCommands();
-    UpdateSimState();
+    ApplyMuteRequest(UpdateSimState());
   }
 }
 

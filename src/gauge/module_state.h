@@ -22,6 +22,9 @@ void UpdateGauge(cGaugeHeader* gauge) noexcept;
 // Binds the six state variables by name (after initialise and in the module deinit).
 void BindStateVariables() noexcept;
 
+// The simulator link's mute requests carried out by the audio manager.
+void ApplyMuteRequest(eMuteRequest request) noexcept;
+
 // Start-up sequence pieces, run by UpdateGauge.
 void RunReadingPrelude() noexcept;
 void RunStartupBlock() noexcept;

@@ -15,7 +15,7 @@ constexpr uint16_t kFirstLinkHostMajor = 10;
 // The link's variables around one attempt to bring the link up.
 void TrySimLink() noexcept {
   stateVars.simConnected.Register(kVarSimConnected);
-  if (simState.simLinkActive == 0) simState.simLinkActive = StartSimLink();
+  if (simState.simLinkActive == 0) simState.simLinkActive = StartSimLink(ApplyMuteRequest);
   stateVars.simConnected.Resolve();
   stateVars.simConnected.Write(simState.simLinkActive != 0 ? 1.0 : 0.0);
   stateVars.viewSystemStatus.Register(kVarViewSystemStatus);
@@ -28,18 +28,6 @@ void EnableGlobalDllProbe() noexcept {
   simState.globalDllProbeEnabled = 1;
 }
 
-// The key-event handler, where no link is up and none is registered yet; true when added now.
-// A host table without the entry registers nothing and counts nothing as registered, so no
-// sound-on key event is sent and the deinit has nothing to remove.
-bool RegisterKeyHandler() noexcept {
-  if (simState.simLinkActive != 0 || frame.keyHandlerRegistered != 0) return false;
-  auto add = HostEntry(&cHostFunctionTable::HostAddKeyHandler);
-  if (add == nullptr) return false;
-  add(OnHostKeyEvent, 0);
-  frame.keyHandlerRegistered = 1;
-  return true;
-}
-
 void SendSoundOnKeyEvent() noexcept {
   if (auto send = HostEntry(&cHostFunctionTable::HostSendKeyEvent)) send(kKeyEventSoundOn, 0);
 }
@@ -50,7 +38,7 @@ void RunReadingPrelude() noexcept {
   uint16_t major = hostVersion.hostMajorVersion;
   if (major == kFirstLinkHostMajor || major < kGlobalDllHostMajor) TrySimLink();
   if (major == kGlobalDllHostMajor) EnableGlobalDllProbe();
-  if (RegisterKeyHandler()) SendSoundOnKeyEvent();
+  if (StartKeyEvents()) SendSoundOnKeyEvent();
   frame.modulePath.Clear();
   ModuleFileName(frame.moduleInstance, frame.modulePath.Buffer(), static_cast<uint32_t>(cPathText::Size()));
 }
@@ -59,7 +47,7 @@ void RunStartupBlock() noexcept {
   uint16_t major = hostVersion.hostMajorVersion;
   if (major != kGlobalDllHostMajor) TrySimLink();
   if (major == kGlobalDllHostMajor) EnableGlobalDllProbe();
-  RegisterKeyHandler();  // no key event yet: it follows the audio start
+  StartKeyEvents();  // no key event yet: it follows the audio start
 
   stateVars.simIsPaused.Register(kVarSimIsPaused);
   stateVars.soundIsOn.Register(kVarSoundIsOn);

@@ -107,3 +107,8 @@ struct cSimState {
   cNamedVar soundStatus;    // "FSSoundStatus"
 };
 extern cSimState simState;
+
+// What the simulator's state asks of the sounds. The simulator link only asks; the gauge layer
+// has the audio manager carry it out.
+enum class eMuteRequest : int32_t { None, Mute, Unmute };
+using MuteRequestHandler = void (*)(eMuteRequest request) noexcept;

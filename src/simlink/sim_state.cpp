@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "audio/gauge_sound.h"
 #include "hostlink/module_state.h"
 
 namespace {
@@ -50,6 +49,21 @@ int32_t KZO_CDECL OnHostKeyEvent(uint32_t keyEvent, uint32_t parameter, uintptr_
   return 0;
 }
 
+bool StartKeyEvents() noexcept {
+  if (simState.simLinkActive != 0 || frame.keyHandlerRegistered != 0) return false;
+  auto add = HostEntry(&cHostFunctionTable::HostAddKeyHandler);
+  if (add == nullptr) return false;
+  add(OnHostKeyEvent, 0);
+  frame.keyHandlerRegistered = 1;
+  return true;
+}
+
+void StopKeyEvents() noexcept {
+  if (frame.keyHandlerRegistered == 0) return;
+  if (auto remove = HostEntry(&cHostFunctionTable::HostRemoveKeyHandler)) remove(OnHostKeyEvent, 0);
+  frame.keyHandlerRegistered = 0;
+}
+
 void ProbeGlobalDll() noexcept {
   // The host loads the library; the module only finds it.
   if (simState.globalDll == nullptr) {
@@ -65,7 +79,7 @@ void ProbeGlobalDll() noexcept {
   simState.simSoundOn = sound;
 }
 
-void UpdateSimState() noexcept {
+eMuteRequest UpdateSimState() noexcept {
   if (simState.globalDllProbeEnabled != 0) ProbeGlobalDll();
   stateVars.simIsPaused.Write(static_cast<double>(static_cast<uint32_t>(simState.simPaused)));
   stateVars.soundIsOn.Write(static_cast<double>(simState.simSoundOn));
@@ -75,11 +89,9 @@ void UpdateSimState() noexcept {
   if (simState.simPaused != 0) silence = 1;
   simState.silenceWanted = silence;
 
-  if (silence != 0) {
-    if (simState.mutedState != 1) MuteSounds();
-  } else if (simState.mutedState != 0 && simState.userMuted == 0) {
-    UnmuteSounds();
-  }
+  if (silence != 0) return simState.mutedState != 1 ? eMuteRequest::Mute : eMuteRequest::None;
+  if (simState.mutedState != 0 && simState.userMuted == 0) return eMuteRequest::Unmute;
+  return eMuteRequest::None;
 }
 
 void ResetSimState() noexcept { simState = cSimState{}; }

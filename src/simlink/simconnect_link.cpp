@@ -78,6 +78,10 @@ int32_t Subscribe(cSimConnectLink& link) noexcept {
   return 1;
 }
 
+void RequestMute(eMuteRequest request) noexcept {
+  if (simLink != nullptr && simLink->onMuteRequest != nullptr) simLink->onMuteRequest(request);
+}
+
 void ShowViewStatus(uint32_t data) noexcept {
   // The whole 32-bit value as a signed number: up to 11 characters.
   cFixedText<32> text;
@@ -125,11 +129,12 @@ void cSimConnectLink::Release() noexcept {
   delete this;
 }
 
-int32_t StartSimLink() noexcept {
+int32_t StartSimLink(MuteRequestHandler onMuteRequest) noexcept {
   // Called only while no link is up; a record left in place would be replaced, so release it.
   if (simLink != nullptr) simLink->Release();
   simLink = new (std::nothrow) cSimConnectLink{};
   if (simLink == nullptr) return 0;
+  simLink->onMuteRequest = onMuteRequest;
   int32_t up = simLink->Load() ? Subscribe(*simLink) : 0;
   if (up == 0) {
     // A link that failed at any stage is closed and freed at once rather than left open.
@@ -166,11 +171,11 @@ void KZO_STDCALL OnSimEvent(const uint32_t* message, uint32_t size, void*) noexc
     case SimEventSimStart:
       if (slotTable.slots != nullptr && simState.mutedState != 0 && simState.silenceWanted == 0 &&
           simState.userMuted == 0) {
-        UnmuteSounds();
+        RequestMute(eMuteRequest::Unmute);
       }
       break;
     case SimEventSimStop:
-      MuteSounds();
+      RequestMute(eMuteRequest::Mute);
       break;
     default:
       break;
@@ -178,6 +183,7 @@ void KZO_STDCALL OnSimEvent(const uint32_t* message, uint32_t size, void*) noexc
 }
 
 void ShutdownSimLink() noexcept {
+  StopKeyEvents();
   if (simState.simLinkActive == 1) StopSimLink();
   ReleaseVersionData();
   hostVersion.hostExecutablePath.Clear();

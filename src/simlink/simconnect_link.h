@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "hostlink/module_state.h"
 #include "platform/abi.h"
 #include "platform/modules.h"
 
@@ -30,15 +31,19 @@ class cSimConnectLink {
   SimConnectUnsubscribeFn fnUnsubscribeFromSystemEvent = nullptr;
   SimConnectCallDispatchFn fnCallDispatch = nullptr;
   SimConnectRequestSystemStateFn fnRequestSystemState = nullptr;
+  // Where the events' mute requests go, at once: a dispatch callback has no caller to return them
+  // to, and a later event reads the mute state an earlier one left.
+  MuteRequestHandler onMuteRequest = nullptr;
 
   bool Load() noexcept;
   void Release() noexcept;  // closes, frees and destroys the record
 };
 extern cSimConnectLink* simLink;
 
-int32_t StartSimLink() noexcept;
+int32_t StartSimLink(MuteRequestHandler onMuteRequest) noexcept;
 void StopSimLink() noexcept;
-// The simulator link's part of the module deinit: the link stopped, the host's version data freed
-// and its texts (executable path, system error text) emptied.
+// The simulator link's part of the module deinit: the key-event handler removed, the link
+// stopped, the host's version data freed and its texts (executable path, system error text)
+// emptied.
 void ShutdownSimLink() noexcept;
 void KZO_STDCALL OnSimEvent(const uint32_t* message, uint32_t size, void* context) noexcept;

@@ -17,11 +17,11 @@ class SimStateTest : public SimLinkTest {
   void RunningUpdate() {
     probe += 1.0;
     host.pauseProbeValue = probe;
-    UpdateSimState();
+    ApplyMuteRequest(UpdateSimState());
   }
   void PausedUpdate() {
     host.pauseProbeValue = probe;
-    UpdateSimState();
+    ApplyMuteRequest(UpdateSimState());
   }
 };
 
@@ -175,8 +175,8 @@ TEST_F(SimStateTest, UserMuteOutlastsThePause) {
 
 TEST_F(SimStateTest, HostVariableThatIsNotANumberCountsAsRunning) {
   host.pauseProbeValue = std::nan("");
-  UpdateSimState();
-  UpdateSimState();
+  ApplyMuteRequest(UpdateSimState());
+  ApplyMuteRequest(UpdateSimState());
   EXPECT_EQ(simState.simPaused, 0);
   EXPECT_EQ(simState.mutedState, 0);
 }
@@ -204,7 +204,7 @@ TEST_F(SimStateTest, PublishedValuesKeepTheirSign) {
   const uint32_t pause[] = {24, 4, kSimConnectMessageEvent, 0, SimEventPause, 0xFFFFFFFFu};
   OnSimEvent(pause, sizeof pause, nullptr);
   OnHostKeyEvent(kKeyEventSoundSet, 0xFFFFFFFEu, 0);
-  UpdateSimState();
+  ApplyMuteRequest(UpdateSimState());
   EXPECT_EQ(host.Get(kVarSimIsPaused), 4294967295.0);
   EXPECT_EQ(host.Get(kVarSoundIsOn), -2.0);
 }

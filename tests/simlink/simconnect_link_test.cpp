@@ -59,7 +59,7 @@ TEST_F(SimLinkTest, StopClosesTheConnection) {
 TEST_F(SimLinkTest, LoadWithoutInstanceHandleTriesNothing) {
   InstallSimConnect();
   frame.moduleInstance = nullptr;
-  EXPECT_EQ(StartSimLink(), 0);
+  EXPECT_EQ(StartSimLink(ApplyMuteRequest), 0);
   EXPECT_EQ(sc.openCount(), 0u);
   EXPECT_EQ(simLink, nullptr);
 }
