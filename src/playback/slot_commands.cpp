@@ -326,8 +326,8 @@ void ProcessSlots() noexcept {
     cSoundSlot& slot = slotTable.slots[index];
     // Beyond the 32-bit range the truncation gives the smallest integer, which is no command.
     slot.lastCommand = TruncateToInt32(slot.commandVar.Read());
-    frame.lastResult = 0;
     if (slot.failed == 1 && slot.lastCommand != Reset) {
+      frame.lastResult = 0;
       WriteErrorValue(slot);
       continue;
     }
