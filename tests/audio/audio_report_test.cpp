@@ -19,7 +19,7 @@ struct cReportCase {
   const char* name;
   int32_t code;
   std::string slotText;     // ReportSlotAudioError for slot 1 ("Sound\\engine.wav", command 3)
-  std::string locatedText;  // ReportError(code, 12, u"C:\\snd\\a.wav")
+  std::string locatedText;  // ReportError(code, eReportLocation::PrimaryBuffer, u"C:\\snd\\a.wav")
 };
 
 const cReportCase kReportCases[] = {
@@ -86,7 +86,7 @@ TEST_F(AudioReport, TextsByCode) {
     capture.boxes.clear();
     frame.lastResult = c.code;
     ReportSlotAudioError(c.code, slots[1].soundFile->c_str(), slots[1].lastCommand);
-    cGaugeSoundClass::ReportError(c.code, 12, u"C:\\snd\\a.wav");
+    cGaugeSoundClass::ReportError(c.code, eReportLocation::PrimaryBuffer, u"C:\\snd\\a.wav");
     ASSERT_EQ(capture.boxes.size(), 2u);
     EXPECT_EQ(capture.boxes[0].text, c.slotText);
     EXPECT_EQ(capture.boxes[0].caption, "C:\\Sim\\Gauges\\kzo_fsx_xml_sound.gau");
@@ -97,8 +97,8 @@ TEST_F(AudioReport, TextsByCode) {
 
 TEST_F(AudioReport, LocatedReportWithoutFileOrCaption) {
   hostVersion.reportCaption.Clear();
-  cGaugeSoundClass::ReportError(265, 8, u"");
-  cGaugeSoundClass::ReportError(265, 8, nullptr);
+  cGaugeSoundClass::ReportError(265, eReportLocation::ReadSamples, u"");
+  cGaugeSoundClass::ReportError(265, eReportLocation::ReadSamples, nullptr);
   ASSERT_EQ(capture.boxes.size(), 2u);
   for (const cShownBox& box : capture.boxes) {
     EXPECT_EQ(box.text, "Error Encountered\nMMIOERR_CHUNKNOTFOUND: chunk not found\nFull Error Code 0x109\nLocation 8\nFile ");
