@@ -1,6 +1,9 @@
 // Audio error reports: texts, facility and error id, captions, and the multimedia error table.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "audio/audio_report.h"
@@ -167,4 +170,45 @@ TEST(ErrorCode, FacilityAndId) {
     EXPECT_EQ(ErrorFacility(static_cast<int32_t>(c.code)), c.facility) << std::hex << c.code;
     EXPECT_EQ(ErrorId(static_cast<int32_t>(c.code)), c.id) << std::hex << c.code;
   }
+}
+
+// The locations the module reports are the ones docs/troubleshooting.md explains, no more, no fewer.
+TEST(ReportLocation, TroubleshootingTableListsEveryLocation) {
+  const struct {
+    eReportLocation location;
+    int number;
+  } kLocations[] = {
+      {eReportLocation::OpenWave, 5},
+      {eReportLocation::CreateSoundBuffer, 6},
+      {eReportLocation::WorkArea, 7},
+      {eReportLocation::ReadSamples, 8},
+      {eReportLocation::LockBuffer, 9},
+      {eReportLocation::CreatePrimaryDevice, 10},
+      {eReportLocation::PrimaryCooperativeLevel, 11},
+      {eReportLocation::PrimaryBuffer, 12},
+      {eReportLocation::CreateVoiceDevice, 13},
+      {eReportLocation::PrimaryFormat, 120},
+      {eReportLocation::VoiceFormat, 130},
+  };
+  std::set<int> numbers;
+  for (const auto& l : kLocations) {
+    EXPECT_EQ(static_cast<int>(l.location), l.number);
+    numbers.insert(l.number);
+  }
+
+  std::ifstream file(KZO_SOURCE_DIR "/docs/troubleshooting.md");
+  ASSERT_TRUE(file) << "cannot read docs/troubleshooting.md";
+  std::set<int> documented;
+  std::string line;
+  bool inSection = false;
+  while (std::getline(file, line)) {
+    if (line.rfind("## ", 0) == 0) inSection = line == "## Location numbers";
+    if (!inSection || line.rfind("| ", 0) != 0) continue;
+    std::istringstream cell(line.substr(2));
+    int number = 0;
+    if (cell >> number) {
+      EXPECT_TRUE(documented.insert(number).second) << "listed twice: " << number;
+    }
+  }
+  EXPECT_EQ(documented, numbers);
 }
