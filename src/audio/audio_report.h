@@ -3,20 +3,21 @@
 
 #include <cstdint>
 
-// Where the audio failed, the "Location N" of the report with location; docs/troubleshooting.md
-// lists the same numbers for the user.
+// Where the audio failed: the "Location N" of the report with location. docs/troubleshooting.md
+// explains each number to the user. 5 to 9 come from a sound's load (7 to 9 also from the refill
+// of a lost buffer), the others from the start-up.
 enum class eReportLocation : int32_t {
-  OpenWave = 5,                 // opening the sound's WAV file
-  CreateSoundBuffer = 6,        // creating the sound's buffer
-  WorkArea = 7,                 // no memory for the sample data's work area
-  ReadSamples = 8,              // reading the sample data
-  LockBuffer = 9,               // locking the sound's buffer
-  CreatePrimaryDevice = 10,     // creating the primary device, with the chosen and the default GUID
-  PrimaryCooperativeLevel = 11, // the primary device's cooperative level
-  PrimaryBuffer = 12,           // the primary device's primary buffer
-  CreateVoiceDevice = 13,       // creating the voice device, with the chosen and the default GUID
-  PrimaryFormat = 120,          // the output format of the primary device's primary buffer
-  VoiceFormat = 130,            // the output format of the voice device's primary buffer
+  OpenWave = 5,  // also when there was no memory for the sound's file holder
+  CreateSoundBuffer = 6,
+  WorkArea = 7,  // no memory for the sample data on their way into the buffer
+  ReadSamples = 8,
+  LockBuffer = 9,
+  CreatePrimaryDevice = 10,  // with the chosen GUID, then with the default one
+  PrimaryCooperativeLevel = 11,
+  PrimaryBuffer = 12,
+  CreateVoiceDevice = 13,  // with the chosen GUID, then with the default one
+  PrimaryFormat = 120,     // the primary device's output format
+  VoiceFormat = 130,       // the voice device's output format
 };
 
 // The audio error report of the slot command processor: a step's result code with the slot's

@@ -205,9 +205,10 @@ int32_t cGaugeSoundClass::SetUpDevice(int32_t index, const cPathText* deviceFile
     return result;
   }
 
-  // The primary device must take the cooperative level and give its primary buffer, or the
-  // start-up fails with a report; without them on the voice device the module runs without one.
-  // The temporary primary buffer is released before any report and before its device.
+  // The primary device must take the cooperative level (DS_OK only) and give its primary buffer,
+  // or the start-up fails with a report; a voice device that refuses either is given up and the
+  // module runs without one. The temporary primary buffer is released before any report and
+  // before its device.
   const int32_t level = device->SetCooperativeLevel(FindWindowByClass("FS98MAIN"), DSSCL_PRIORITY);
   if (primary && level != DS_OK) {
     ReportStartFailure(level, eReportLocation::PrimaryCooperativeLevel);
@@ -230,10 +231,14 @@ int32_t cGaugeSoundClass::SetUpDevice(int32_t index, const cPathText* deviceFile
       ReportStartFailure(result, eReportLocation::PrimaryBuffer);
       return result;
     }
-  } else if (level < 0 || device->CreateSoundBuffer(&description, primaryBuffer.put()) < 0 || primaryBuffer == nullptr) {
-    primaryBuffer.reset();
-    device.reset();
-    return 0;
+  } else {
+    // One attempt, and any success code will do.
+    if (level >= 0) result = device->CreateSoundBuffer(&description, primaryBuffer.put());
+    if (level < 0 || result < 0 || primaryBuffer == nullptr) {
+      primaryBuffer.reset();
+      device.reset();
+      return 0;
+    }
   }
 
   result = primaryBuffer->SetFormat(&kPrimaryFormat);
