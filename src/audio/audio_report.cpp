@@ -119,7 +119,7 @@ void ReportSlotAudioError(int32_t code, const char* soundFile, int32_t lastComma
   ShowMessageBox(message.c_str(), frame.modulePath.c_str(), eBoxIcon::Warning);
 }
 
-void cGaugeSoundClass::ReportError(int32_t code, int32_t location, const char16_t* fileName) noexcept {
+void cGaugeSoundClass::ReportError(int32_t code, eReportLocation location, const char16_t* fileName) noexcept {
   cPathText name;
   if (fileName != nullptr && fileName[0] != 0) WideToAnsi(fileName, name.Buffer(), name.Size());
   const uint32_t facility = ErrorFacility(code);

@@ -14,7 +14,7 @@
 #include "platform/text_convert.h"
 #include "platform/timers.h"
 
-cGaugeSoundClass gaugeSound;
+constinit cGaugeSoundClass gaugeSound;
 
 void MuteSounds() noexcept {
   gaugeSound.MuteAll();
@@ -65,22 +65,13 @@ cAudioGuid ChooseDeviceGuid(const cPathText* deviceFile, const char* key, const 
 }
 
 // DirectSoundCreate with the chosen GUID, then with the default one.
-int32_t CreateDevice(const cAudioGuid& chosen, const cAudioGuid& fallback, cAudioDevice** device) {
-  *device = nullptr;
-  int32_t result = AudioDeviceCreate(&chosen, device);
-  if (result == DS_OK && *device != nullptr) return DS_OK;
-  if (*device != nullptr) (*device)->Release();
-  *device = nullptr;
-  result = AudioDeviceCreate(&fallback, device);
-  if (result == DS_OK && *device != nullptr) return DS_OK;
-  if (*device != nullptr) (*device)->Release();
-  *device = nullptr;
+int32_t CreateDevice(const cAudioGuid& chosen, const cAudioGuid& fallback, cDeviceRef& device) {
+  int32_t result = AudioDeviceCreate(&chosen, device.put());
+  if (result == DS_OK && device != nullptr) return DS_OK;
+  result = AudioDeviceCreate(&fallback, device.put());
+  if (result == DS_OK && device != nullptr) return DS_OK;
+  device.reset();
   return result != DS_OK ? result : E_FAIL_CODE;
-}
-
-void ReleaseBuffer(cAudioBuffer*& buffer) {
-  if (buffer != nullptr) buffer->Release();
-  buffer = nullptr;
 }
 
 void FillCaps(cAudioCaps* table, int index, cAudioDevice* device) {
@@ -89,6 +80,18 @@ void FillCaps(cAudioCaps* table, int index, cAudioDevice* device) {
   table[index].dwSize = sizeof(cAudioCaps);
   device->GetCaps(&table[index]);
 }
+
+// Where the set-up of device index 0 (primary) or 1 (voice) reads its GUID and reports.
+struct cDeviceRole {
+  const char* key;  // in the device file
+  const cAudioGuid* fallback;
+  eReportLocation notCreated;
+  eReportLocation formatRefused;
+};
+constexpr cDeviceRole kDeviceRoles[2] = {
+    {"PrimaryDevice", &kDefaultPlaybackGuid, eReportLocation::CreatePrimaryDevice, eReportLocation::PrimaryFormat},
+    {"VoiceDevice", &kDefaultVoicePlaybackGuid, eReportLocation::CreateVoiceDevice, eReportLocation::VoiceFormat},
+};
 
 char16_t AsciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 
@@ -100,11 +103,11 @@ bool SameName(const char16_t* a, const char16_t* b) {
 }
 
 template <typename T>
-T* CopyText(const T* text) {
+std::unique_ptr<T[]> CopyText(const T* text) {
   std::size_t n = 0;
   while (text[n] != 0) ++n;
-  T* copy = new (std::nothrow) T[n + 1];
-  if (copy != nullptr) std::memcpy(copy, text, (n + 1) * sizeof(T));
+  std::unique_ptr<T[]> copy(new (std::nothrow) T[n + 1]);
+  if (copy != nullptr) std::memcpy(copy.get(), text, (n + 1) * sizeof(T));
   return copy;
 }
 
@@ -145,8 +148,7 @@ void cGaugeSoundClass::DetachBuffers(int32_t index) noexcept {
   for (cSound* sound = listHead; sound != nullptr; sound = sound->next) {
     if (sound->buffer == nullptr || sound->deviceIndex != index) continue;
     sound->buffer->Stop();
-    sound->buffer->Release();
-    sound->buffer = nullptr;
+    sound->buffer.reset();
     sound->loaded = 0;
   }
 }
@@ -162,7 +164,7 @@ int32_t cGaugeSoundClass::StartAudio() noexcept {
   return lastStartResult;
 }
 
-void cGaugeSoundClass::ReportStartFailure(int32_t code, int32_t location) noexcept {
+void cGaugeSoundClass::ReportStartFailure(int32_t code, eReportLocation location) noexcept {
   for (int32_t i = 0; i < shownStartReports; ++i) {
     if (startReports[i].location == location && startReports[i].code == code) return;
   }
@@ -180,82 +182,73 @@ int32_t cGaugeSoundClass::TryStartAudio() noexcept {
   cPathText deviceFile;
   const bool haveDeviceFile = DeviceFilePath(deviceFile);
   const cPathText* file = haveDeviceFile ? &deviceFile : nullptr;
-  const cAudioGuid primaryGuid = ChooseDeviceGuid(file, "PrimaryDevice", kDefaultPlaybackGuid);
-
-  if (primaryDevice != nullptr) {
-    DetachBuffers(0);
-    primaryDevice->Release();
-    primaryDevice = nullptr;
+  for (const int32_t index : {0, 1}) {
+    const int32_t result = SetUpDevice(index, file);
+    if (result != 0) return result;
   }
-  int32_t result = CreateDevice(primaryGuid, kDefaultPlaybackGuid, &primaryDevice);
+  started = 1;
+  return 0;
+}
+
+int32_t cGaugeSoundClass::SetUpDevice(int32_t index, const cPathText* deviceFile) noexcept {
+  const cDeviceRole& role = kDeviceRoles[index];
+  const bool primary = index == 0;
+  cDeviceRef& device = primary ? primaryDevice : voiceDevice;
+  const cAudioGuid guid = ChooseDeviceGuid(deviceFile, role.key, *role.fallback);
+  if (device != nullptr) {
+    DetachBuffers(index);
+    device.reset();
+  }
+  int32_t result = CreateDevice(guid, *role.fallback, device);
   if (result != DS_OK) {
-    ReportStartFailure(result, 10);
+    ReportStartFailure(result, role.notCreated);
     return result;
   }
 
-  result = primaryDevice->SetCooperativeLevel(FindWindowByClass("FS98MAIN"), DSSCL_PRIORITY);
-  if (result != DS_OK) {
-    ReportStartFailure(result, 11);
-    return result;
+  // The primary device must take the cooperative level (DS_OK only) and give its primary buffer,
+  // or the start-up fails with a report; a voice device that refuses either is given up and the
+  // module runs without one. The temporary primary buffer is released before any report and
+  // before its device.
+  const int32_t level = device->SetCooperativeLevel(FindWindowByClass("FS98MAIN"), DSSCL_PRIORITY);
+  if (primary && level != DS_OK) {
+    ReportStartFailure(level, eReportLocation::PrimaryCooperativeLevel);
+    return level;
   }
-
-  const cBufferDescription primaryDescription = PrimaryBufferDescription();
-  cAudioBuffer* primaryBuffer = nullptr;
-  // Only the first start-up waits for the primary buffer; later ones try once, so that an update
-  // of a simulator whose device never gives one is not held for seconds.
-  const uint32_t attempts = startAttempts == 0 ? kPrimaryBufferAttempts : 1;
-  for (uint32_t attempt = 0; attempt < attempts; ++attempt) {
-    ReleaseBuffer(primaryBuffer);
-    result = primaryDevice->CreateSoundBuffer(&primaryDescription, &primaryBuffer);
-    if (result >= 0) break;
-    if (attempts > 1) SleepMilliseconds(kPrimaryBufferRetryMs);
-  }
-  if ((result != DS_OK && result != DS_NO_VIRTUALIZATION) || primaryBuffer == nullptr) {
-    ReleaseBuffer(primaryBuffer);
-    if (result == DS_OK || result == DS_NO_VIRTUALIZATION) result = E_FAIL_CODE;
-    ReportStartFailure(result, 12);
-    return result;
-  }
-  result = primaryBuffer->SetFormat(&kPrimaryFormat);
-  if (result < 0) {
-    ReleaseBuffer(primaryBuffer);
-    ReportStartFailure(result, 120);
-    return result;
-  }
-  FillCaps(deviceCaps, 0, primaryDevice);
-  ReleaseBuffer(primaryBuffer);
-
-  const cAudioGuid voiceGuid = ChooseDeviceGuid(file, "VoiceDevice", kDefaultVoicePlaybackGuid);
-  if (voiceDevice != nullptr) {
-    DetachBuffers(1);
-    voiceDevice->Release();
-    voiceDevice = nullptr;
-  }
-  result = CreateDevice(voiceGuid, kDefaultVoicePlaybackGuid, &voiceDevice);
-  if (result != DS_OK) {
-    ReportStartFailure(result, 13);
-    return result;
-  }
-
-  cAudioBuffer* voiceBuffer = nullptr;
-  bool keepVoice = voiceDevice->SetCooperativeLevel(FindWindowByClass("FS98MAIN"), DSSCL_PRIORITY) >= 0;
-  if (keepVoice) keepVoice = voiceDevice->CreateSoundBuffer(&primaryDescription, &voiceBuffer) >= 0 && voiceBuffer != nullptr;
-  if (!keepVoice) {
-    // Without the voice device's cooperative level or primary buffer the module runs without one.
-    ReleaseBuffer(voiceBuffer);
-    voiceDevice->Release();
-    voiceDevice = nullptr;
-  } else {
-    result = voiceBuffer->SetFormat(&kPrimaryFormat);
-    if (result < 0) {
-      ReleaseBuffer(voiceBuffer);
-      ReportStartFailure(result, 130);
+  const cBufferDescription description = PrimaryBufferDescription();
+  cOwnedRef<cAudioBuffer> primaryBuffer;
+  if (primary) {
+    // Only the first start-up waits for the primary buffer; later ones try once, so that an
+    // update of a simulator whose device never gives one is not held for seconds.
+    const uint32_t attempts = startAttempts == 0 ? kPrimaryBufferAttempts : 1;
+    for (uint32_t attempt = 0; attempt < attempts; ++attempt) {
+      result = device->CreateSoundBuffer(&description, primaryBuffer.put());
+      if (result >= 0) break;
+      if (attempts > 1) SleepMilliseconds(kPrimaryBufferRetryMs);
+    }
+    if ((result != DS_OK && result != DS_NO_VIRTUALIZATION) || primaryBuffer == nullptr) {
+      primaryBuffer.reset();
+      if (result == DS_OK || result == DS_NO_VIRTUALIZATION) result = E_FAIL_CODE;
+      ReportStartFailure(result, eReportLocation::PrimaryBuffer);
       return result;
     }
-    FillCaps(deviceCaps, 1, voiceDevice);
+  } else {
+    // One attempt, and any success code will do.
+    if (level >= 0) result = device->CreateSoundBuffer(&description, primaryBuffer.put());
+    if (level < 0 || result < 0 || primaryBuffer == nullptr) {
+      primaryBuffer.reset();
+      device.reset();
+      return 0;
+    }
   }
-  ReleaseBuffer(voiceBuffer);
-  started = 1;
+
+  result = primaryBuffer->SetFormat(&kPrimaryFormat);
+  if (result < 0) {
+    primaryBuffer.reset();
+    ReportStartFailure(result, role.formatRefused);
+    return result;
+  }
+  FillCaps(deviceCaps, index, device.get());
+  primaryBuffer.reset();
   return 0;
 }
 
@@ -266,14 +259,8 @@ void cGaugeSoundClass::ShutdownAudio() noexcept {
     ReleaseSound(first);
     if (listHead == first) break;  // cannot happen while shuttingDown is set; never spin
   }
-  if (primaryDevice != nullptr) {
-    primaryDevice->Release();
-    primaryDevice = nullptr;
-  }
-  if (voiceDevice != nullptr) {
-    voiceDevice->Release();
-    voiceDevice = nullptr;
-  }
+  primaryDevice.reset();
+  voiceDevice.reset();
   delete[] deviceCaps;
   deviceCaps = nullptr;
   started = 0;
@@ -301,7 +288,7 @@ cSound* cGaugeSoundClass::LoadSound(const char* path, int32_t deviceChoice) noex
   cSound* sound = listHead;
   for (;;) {
     if (sound->loaded == 0 && sound->wideName == nullptr) break;
-    if (sound->wideName != nullptr && SameName(sound->wideName, widePath)) {
+    if (sound->wideName != nullptr && SameName(sound->wideName.get(), widePath)) {
       if (sound->loaded == 1) {
         ++sound->refCount;
         return sound;
@@ -325,16 +312,14 @@ cSound* cGaugeSoundClass::LoadSound(const char* path, int32_t deviceChoice) noex
 
   sound->storedVolume = 0;
   sound->refCount = 0;
-  delete[] sound->fileName;
-  delete[] sound->wideName;
+  sound->fileName.reset();
+  sound->wideName.reset();
   sound->fileName = CopyText(path);
   sound->wideName = CopyText(widePath);
   if (sound->fileName == nullptr || sound->wideName == nullptr) {
     // Without its names the sound stays empty, to be taken by a later load.
-    delete[] sound->fileName;
-    delete[] sound->wideName;
-    sound->fileName = nullptr;
-    sound->wideName = nullptr;
+    sound->fileName.reset();
+    sound->wideName.reset();
     return nullptr;
   }
 
@@ -348,7 +333,7 @@ cSound* cGaugeSoundClass::LoadSound(const char* path, int32_t deviceChoice) noex
 bool cGaugeSoundClass::BuildBuffer(cSound& sound, const char16_t* widePath, int32_t deviceChoice) noexcept {
   const int32_t holders = sound.refCount;
   if (sound.CreateBuffer(widePath, deviceChoice) != 0 || sound.FillBuffer() != 0) {
-    ReleaseBuffer(sound.buffer);
+    sound.buffer.reset();
     sound.refCount = holders;
     sound.loaded = 0;
     sound.CloseWave();
@@ -364,7 +349,7 @@ void cGaugeSoundClass::ForgetFailedLoad(const char* path) noexcept {
   AnsiToWide(path, widePath, 260);
   for (cSound* sound = listHead; sound != nullptr; sound = sound->next) {
     if (sound->loaded != 0 || sound->refCount != 0 || sound->wideName == nullptr) continue;
-    if (!SameName(sound->wideName, widePath)) continue;
+    if (!SameName(sound->wideName.get(), widePath)) continue;
     ReleaseSound(sound);
     return;
   }
@@ -376,9 +361,8 @@ cSound* cGaugeSoundClass::ReleaseSound(cSound* sound) noexcept {
   --sound->refCount;
   if (sound->refCount > 0 && shuttingDown == 0) return nullptr;
   if (sound->IsPlaying() != 0) sound->Stop(0);
-  delete sound->wave;
-  sound->wave = nullptr;
-  ReleaseBuffer(sound->buffer);
+  sound->wave.reset();
+  sound->buffer.reset();
   if (sound->next != nullptr) {
     sound->next->prev = sound->prev;
   } else {
@@ -389,7 +373,7 @@ cSound* cGaugeSoundClass::ReleaseSound(cSound* sound) noexcept {
   } else {
     listHead = sound->next;
   }
-  delete sound;  // frees both names
+  delete sound;
   return nullptr;
 }
 

@@ -2,8 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <type_traits>
 
 #include "audio/audio_device_interface.h"
+#include "audio/audio_report.h"
+#include "audio/owned_ref.h"
 #include "common/fixed_text.h"
 #include "wave/wave_file.h"
 
@@ -11,14 +15,14 @@
 class cSound {
  public:
   int32_t storedVolume = 0;
-  char16_t* wideName = nullptr;   // owned; the sharing key, compared without regard to ASCII case
-  char* fileName = nullptr;       // owned
+  std::unique_ptr<char16_t[]> wideName;  // the sharing key, compared without regard to ASCII case
+  std::unique_ptr<char[]> fileName;
   int32_t refCount = 0;
   int32_t deviceIndex = 0;        // 0 primary, 1 voice: the capability record that applies
   cSound* next = nullptr;
   cSound* prev = nullptr;
-  cAudioBuffer* buffer = nullptr;
-  cWaveFile* wave = nullptr;      // owned, present for the sound's whole life
+  cOwnedRef<cAudioBuffer> buffer;
+  std::unique_ptr<cWaveFile> wave;  // present for the sound's whole life
   uint32_t bufferBytes = 0;
   int32_t loaded = 0;
   // The code with which the last restore of the lost buffer gave up; 0 when it did not.
@@ -65,11 +69,14 @@ class cSound {
   void CloseWave() noexcept;
 };
 
+// A device of the audio manager: released by the start-up that replaces it or by the shutdown.
+using cDeviceRef = cOwnedRef<cAudioDevice, false>;
+
 // The audio manager: one instance, gaugeSound; its state is module-wide.
 class cGaugeSoundClass {
  public:
-  cAudioDevice* primaryDevice = nullptr;
-  cAudioDevice* voiceDevice = nullptr;
+  cDeviceRef primaryDevice;
+  cDeviceRef voiceDevice;
   cAudioCaps* deviceCaps = nullptr;  // owned array of two records: 0 primary, 1 voice
   int32_t started = 0;
   int32_t shuttingDown = 0;
@@ -81,7 +88,7 @@ class cGaugeSoundClass {
   static constexpr uint32_t kStartRetryMs = 1000;
   static constexpr int kShownReportsMax = 16;
   struct cStartReport {
-    int32_t location = 0;
+    eReportLocation location{};
     int32_t code = 0;
   };
   uint32_t startAttempts = 0;
@@ -122,7 +129,7 @@ class cGaugeSoundClass {
   void UnmuteAll() noexcept;
 
   // The audio error report with location; needs no instance.
-  static void ReportError(int32_t code, int32_t location, const char16_t* fileName) noexcept;
+  static void ReportError(int32_t code, eReportLocation location, const char16_t* fileName) noexcept;
 
   // The capability record of device index 0 or 1; null when there is no table.
   const cAudioCaps* CapsFor(int32_t index) const noexcept;
@@ -133,11 +140,17 @@ class cGaugeSoundClass {
   // One attempt of the start-up; StartAudio decides whether it runs.
   int32_t TryStartAudio() noexcept;
   // The start-up's report with location, unless this location and code were shown already.
-  void ReportStartFailure(int32_t code, int32_t location) noexcept;
+  void ReportStartFailure(int32_t code, eReportLocation location) noexcept;
+  // Opens device index 0 (primary) or 1 (voice) in place of the one open and sets it up: its
+  // cooperative level, primary buffer format and capability record. 0 when it is ready or the
+  // voice device was given up, else the code, reported.
+  int32_t SetUpDevice(int32_t index, const cPathText* deviceFile) noexcept;
   // Creates and fills the sound's buffer; on failure the sound has none and keeps its holders.
   bool BuildBuffer(cSound& sound, const char16_t* widePath, int32_t deviceChoice) noexcept;
 };
-extern cGaugeSoundClass gaugeSound;
+// Constant-initialised and trivially destructible: nothing of it runs at load or at unload.
+static_assert(std::is_trivially_destructible_v<cGaugeSoundClass>);
+extern constinit cGaugeSoundClass gaugeSound;
 
 // Every sound muted or unmuted, with the mute state and its variable (SoundIsMuted).
 void MuteSounds() noexcept;

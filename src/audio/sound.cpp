@@ -17,16 +17,13 @@ constexpr uint32_t kRestoreWaitMs = 10;
 
 cSound::cSound() noexcept : wave(new (std::nothrow) cWaveFile) {}
 
-cSound::~cSound() {
-  if (buffer != nullptr) buffer->Release();
-  delete wave;
-  delete[] wideName;
-  delete[] fileName;
-}
+// The buffer goes before the file and the names.
+cSound::~cSound() { buffer.reset(); }
 
 void cSound::CloseWave() noexcept {
-  delete wave;
-  wave = new (std::nothrow) cWaveFile;
+  // The old file is closed before the new holder is made.
+  wave.reset();
+  wave.reset(new (std::nothrow) cWaveFile);
 }
 
 int32_t cSound::IsPlaying() noexcept {
@@ -172,15 +169,15 @@ int32_t cSound::GetFrequency(uint32_t* frequency) noexcept {
 }
 
 int32_t cSound::CreateBuffer(const char16_t* widePath, int32_t deviceChoice) noexcept {
-  buffer = nullptr;
+  buffer.reset();
   if (wave == nullptr) {
-    cGaugeSoundClass::ReportError(E_OUTOFMEMORY_CODE, 5, widePath);
+    cGaugeSoundClass::ReportError(E_OUTOFMEMORY_CODE, eReportLocation::OpenWave, widePath);
     return E_OUTOFMEMORY_CODE;
   }
   int32_t result = wave->Open(widePath);
   if (result == 0 && wave->format == nullptr) result = E_FAIL_CODE;
   if (result != 0) {
-    cGaugeSoundClass::ReportError(result, 5, widePath);
+    cGaugeSoundClass::ReportError(result, eReportLocation::OpenWave, widePath);
     return result;
   }
   cBufferDescription description;
@@ -189,21 +186,20 @@ int32_t cSound::CreateBuffer(const char16_t* widePath, int32_t deviceChoice) noe
   description.dwBufferBytes = wave->dataChunk.cksize;
   description.lpwfxFormat = wave->format;
 
-  cAudioDevice* device = gaugeSound.primaryDevice;
+  cAudioDevice* device = gaugeSound.primaryDevice.get();
   deviceIndex = 0;
   if (deviceChoice == 1 && gaugeSound.voiceDevice != nullptr) {
-    device = gaugeSound.voiceDevice;
+    device = gaugeSound.voiceDevice.get();
     deviceIndex = 1;
   }
   // With no device open (a start-up that failed before creating one) there is nothing to hold
   // the buffer.
   ForgetBufferSettings();
-  result = device != nullptr ? device->CreateSoundBuffer(&description, &buffer) : DSERR_NODRIVER;
+  result = device != nullptr ? device->CreateSoundBuffer(&description, buffer.put()) : DSERR_NODRIVER;
   if (result == DS_OK && buffer == nullptr) result = E_FAIL_CODE;
   if (result != DS_OK) {
-    if (buffer != nullptr) buffer->Release();
-    buffer = nullptr;
-    cGaugeSoundClass::ReportError(result, 6, widePath);
+    buffer.reset();
+    cGaugeSoundClass::ReportError(result, eReportLocation::CreateSoundBuffer, widePath);
     return result;
   }
   ++refCount;
@@ -216,7 +212,7 @@ int32_t cSound::FillBuffer() noexcept {
   const uint32_t size = wave->dataChunk.cksize;
   uint8_t* work = new (std::nothrow) uint8_t[size == 0 ? 1 : size];
   if (work == nullptr) {
-    cGaugeSoundClass::ReportError(E_OUTOFMEMORY_CODE, 7, kNoFile);
+    cGaugeSoundClass::ReportError(E_OUTOFMEMORY_CODE, eReportLocation::WorkArea, kNoFile);
     return E_OUTOFMEMORY_CODE;
   }
   uint32_t bytesRead = 0;
@@ -225,7 +221,7 @@ int32_t cSound::FillBuffer() noexcept {
   wave->ResetFile();
   if (result != 0) {
     delete[] work;
-    cGaugeSoundClass::ReportError(result, 8, kNoFile);
+    cGaugeSoundClass::ReportError(result, eReportLocation::ReadSamples, kNoFile);
     return result;
   }
   void* region1 = nullptr;
@@ -235,7 +231,7 @@ int32_t cSound::FillBuffer() noexcept {
   result = buffer->Lock(0, bufferBytes, &region1, &bytes1, &region2, &bytes2, 0);
   if (result < 0) {
     delete[] work;
-    cGaugeSoundClass::ReportError(result, 9, kNoFile);
+    cGaugeSoundClass::ReportError(result, eReportLocation::LockBuffer, kNoFile);
     return result;
   }
   // Never more than the region holds or the work area has; what the file did not give is silence.

@@ -1,6 +1,9 @@
 // Audio error reports: texts, facility and error id, captions, and the multimedia error table.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "audio/audio_report.h"
@@ -19,7 +22,7 @@ struct cReportCase {
   const char* name;
   int32_t code;
   std::string slotText;     // ReportSlotAudioError for slot 1 ("Sound\\engine.wav", command 3)
-  std::string locatedText;  // ReportError(code, 12, u"C:\\snd\\a.wav")
+  std::string locatedText;  // ReportError(code, eReportLocation::PrimaryBuffer, u"C:\\snd\\a.wav")
 };
 
 const cReportCase kReportCases[] = {
@@ -86,7 +89,7 @@ TEST_F(AudioReport, TextsByCode) {
     capture.boxes.clear();
     frame.lastResult = c.code;
     ReportSlotAudioError(c.code, slots[1].soundFile->c_str(), slots[1].lastCommand);
-    cGaugeSoundClass::ReportError(c.code, 12, u"C:\\snd\\a.wav");
+    cGaugeSoundClass::ReportError(c.code, eReportLocation::PrimaryBuffer, u"C:\\snd\\a.wav");
     ASSERT_EQ(capture.boxes.size(), 2u);
     EXPECT_EQ(capture.boxes[0].text, c.slotText);
     EXPECT_EQ(capture.boxes[0].caption, "C:\\Sim\\Gauges\\kzo_fsx_xml_sound.gau");
@@ -97,8 +100,8 @@ TEST_F(AudioReport, TextsByCode) {
 
 TEST_F(AudioReport, LocatedReportWithoutFileOrCaption) {
   hostVersion.reportCaption.Clear();
-  cGaugeSoundClass::ReportError(265, 8, u"");
-  cGaugeSoundClass::ReportError(265, 8, nullptr);
+  cGaugeSoundClass::ReportError(265, eReportLocation::ReadSamples, u"");
+  cGaugeSoundClass::ReportError(265, eReportLocation::ReadSamples, nullptr);
   ASSERT_EQ(capture.boxes.size(), 2u);
   for (const cShownBox& box : capture.boxes) {
     EXPECT_EQ(box.text, "Error Encountered\nMMIOERR_CHUNKNOTFOUND: chunk not found\nFull Error Code 0x109\nLocation 8\nFile ");
@@ -167,4 +170,45 @@ TEST(ErrorCode, FacilityAndId) {
     EXPECT_EQ(ErrorFacility(static_cast<int32_t>(c.code)), c.facility) << std::hex << c.code;
     EXPECT_EQ(ErrorId(static_cast<int32_t>(c.code)), c.id) << std::hex << c.code;
   }
+}
+
+// The locations the module reports are the ones docs/troubleshooting.md explains, no more, no fewer.
+TEST(ReportLocation, TroubleshootingTableListsEveryLocation) {
+  const struct {
+    eReportLocation location;
+    int number;
+  } kLocations[] = {
+      {eReportLocation::OpenWave, 5},
+      {eReportLocation::CreateSoundBuffer, 6},
+      {eReportLocation::WorkArea, 7},
+      {eReportLocation::ReadSamples, 8},
+      {eReportLocation::LockBuffer, 9},
+      {eReportLocation::CreatePrimaryDevice, 10},
+      {eReportLocation::PrimaryCooperativeLevel, 11},
+      {eReportLocation::PrimaryBuffer, 12},
+      {eReportLocation::CreateVoiceDevice, 13},
+      {eReportLocation::PrimaryFormat, 120},
+      {eReportLocation::VoiceFormat, 130},
+  };
+  std::set<int> numbers;
+  for (const auto& l : kLocations) {
+    EXPECT_EQ(static_cast<int>(l.location), l.number);
+    numbers.insert(l.number);
+  }
+
+  std::ifstream file(KZO_SOURCE_DIR "/docs/troubleshooting.md");
+  ASSERT_TRUE(file) << "cannot read docs/troubleshooting.md";
+  std::set<int> documented;
+  std::string line;
+  bool inSection = false;
+  while (std::getline(file, line)) {
+    if (line.rfind("## ", 0) == 0) inSection = line == "## Location numbers";
+    if (!inSection || line.rfind("| ", 0) != 0) continue;
+    std::istringstream cell(line.substr(2));
+    int number = 0;
+    if (cell >> number) {
+      EXPECT_TRUE(documented.insert(number).second) << "listed twice: " << number;
+    }
+  }
+  EXPECT_EQ(documented, numbers);
 }

@@ -491,7 +491,7 @@ TEST_F(Sounds, ReleasingAPlayingLastHolderStopsIt) {
   ASSERT_NE(sound, nullptr);
   gaugeSound.LoadSound(engine.c_str(), 0);
   std::vector<std::string> calls;
-  sound->buffer = new cRecordingBuffer(sound->buffer, &calls);
+  sound->buffer.reset(new cRecordingBuffer(sound->buffer.release(), &calls));
   ASSERT_EQ(sound->Play(1), 1);
   sound = gaugeSound.ReleaseSound(sound);  // the other holder keeps it playing
   EXPECT_TRUE(calls.empty());
