@@ -42,6 +42,14 @@ double Median(std::vector<double> v) {
   return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
 }
 
+// The name a row gives a case: the library adds "/min_time:..." to the names of the cases that
+// have their own minimum time.
+std::string CaseName(std::string name) {
+  const std::size_t at = name.find("/min_time:");
+  if (at != std::string::npos) name.erase(at, name.find('/', at + 1) - at);
+  return name;
+}
+
 // Keeps every repetition of every case; prints only errors (the table comes at the end).
 class cCollector : public benchmark::BenchmarkReporter {
  public:
@@ -51,7 +59,7 @@ class cCollector : public benchmark::BenchmarkReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration) continue;
-      cCaseResult& result = cases[run.benchmark_name()];
+      cCaseResult& result = cases[CaseName(run.benchmark_name())];
       if (run.error_occurred) {
         result.error = run.error_message;
         std::fprintf(stderr, "%s: %s\n", run.benchmark_name().c_str(), run.error_message.c_str());
@@ -303,6 +311,12 @@ void AddSpeedRatioRow(std::string label, std::string subject, std::string refere
 
 void AddCounterRow(std::string label, std::string subjectPrefix, std::string counter, std::optional<double> maxValue) {
   AddRow(cRowKind::kCounter, std::move(label), std::move(subjectPrefix), std::move(counter), maxValue);
+}
+
+double LongCaseMinTime(double seconds) {
+  const char* text = std::getenv("KZO_BENCH_MIN_TIME");
+  const double wanted = text != nullptr ? std::strtod(text, nullptr) : 0.0;
+  return std::max(seconds, wanted);
 }
 
 // Besides Google Benchmark's flags: --kzo_rows_out=FILE writes the rows file of the run;
