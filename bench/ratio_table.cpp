@@ -287,7 +287,14 @@ int Compare(const std::vector<const char*>& files) {
       const double m = Median(ratios);
       relative = ValueText(plain, m) + " (" + RangeText(plain, ratios) + ")";
       alone = ValueText(plain, Median(times)) + " (" + RangeText(plain, times) + ")";
-      verdict = m > 1.05 ? "B SLOWER" : m < 1.0 / 1.05 ? "B faster" : "within 1.05x";
+      // Only a range wholly beyond 1.05x is a clear verdict: the same build against itself gives
+      // medians a few percent apart.
+      const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+      verdict = *low > 1.05           ? "B SLOWER"
+                : m > 1.05            ? "B slower in most pairs (the range reaches 1.05x)"
+                : *high < 1.0 / 1.05  ? "B faster"
+                : m < 1.0 / 1.05      ? "B faster in most pairs"
+                                      : "within 1.05x";
     }
     std::printf("| %s | %s | %s | %s | %s | %s |\n", row.label.c_str(), side(ra).c_str(), side(rb).c_str(),
                 relative.c_str(), alone.c_str(), verdict.c_str());
