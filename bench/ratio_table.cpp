@@ -211,7 +211,10 @@ bool ReadRows(const char* path, std::map<std::string, cRowRuns>& runs) {
 
 std::string RangeText(const cRow& row, const std::vector<double>& v) {
   const auto [low, high] = std::minmax_element(v.begin(), v.end());
-  return ValueText(row, *low) + "-" + ValueText(row, *high);
+  const std::string from = ValueText(row, *low);
+  const std::string to = ValueText(row, *high);
+  if (from == to) return from;
+  return from + (*low < 0.0 || *high < 0.0 ? " to " : "-") + to;
 }
 
 // Median and range of every row over the runs of the files given (one file a process).
