@@ -230,10 +230,17 @@ const bool registered = [] {
   static const std::string slotsText = SlotConfigText(kSlots, true);
   static const std::string manySectionsText = ManySectionsText();
   benchmark::RegisterBenchmark("OnePassParse/slots:1000", OnePassParse, slotsText)->Unit(benchmark::kMillisecond);
+  // The loads get a longer minimum time: at 0.05 s the 1000-slot load ran 14 iterations and the
+  // 10 MB rows one.
   benchmark::RegisterBenchmark("ConfigurationLoad/slots:1000", ConfigurationLoad, slotsText, kSlots)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("ProfileReadsOfLoad/slots:1000", ProfileReadsOfLoad)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("HostCallsOfLoad/slots:1000", HostCallsOfLoad)->Unit(benchmark::kMillisecond);
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(LongCaseMinTime(0.5));
+  benchmark::RegisterBenchmark("ProfileReadsOfLoad/slots:1000", ProfileReadsOfLoad)
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(LongCaseMinTime(0.2));
+  benchmark::RegisterBenchmark("HostCallsOfLoad/slots:1000", HostCallsOfLoad)
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(LongCaseMinTime(0.3));
   benchmark::RegisterBenchmark("UncachedProfileRead/slots:1000", UncachedProfileRead)->Unit(benchmark::kMillisecond);
   AddTimeRatioRow("Configuration load, 1000 slots (119 kB) / one-pass parse", "ConfigurationLoad/slots:1000",
                   "OnePassParse/slots:1000", 2.0);
@@ -244,9 +251,11 @@ const bool registered = [] {
   AddTimeRatioRow("Configuration load, 1000 slots / the fake host's calls of it alone", "ConfigurationLoad/slots:1000",
                   "HostCallsOfLoad/slots:1000");
   benchmark::RegisterBenchmark("OnePassParse/sections:900000", OnePassParse, manySectionsText)
-      ->Unit(benchmark::kMillisecond);
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(LongCaseMinTime(0.5));
   benchmark::RegisterBenchmark("ConfigurationLoad/sections:900000", ConfigurationLoad, manySectionsText, 10)
-      ->Unit(benchmark::kMillisecond);
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(LongCaseMinTime(1.0));
   AddTimeRatioRow("Configuration load, 10 slots and 900 000 sections (10 MB) / one-pass parse",
                   "ConfigurationLoad/sections:900000", "OnePassParse/sections:900000");
   AddCounterRow("Configuration load, 10 MB file: most bytes held at once per byte of the file",

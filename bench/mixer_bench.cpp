@@ -200,13 +200,17 @@ const bool registered = [] {
   for (int voices : {8, 32, 64, 256}) {
     const std::string n = "/voices:" + std::to_string(voices);
     benchmark::RegisterBenchmark(("Mixer/software_dsound" + n).c_str(), SoftwareDirectSound, voices, true)
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(LongCaseMinTime(0.3));
     benchmark::RegisterBenchmark(("Mixer/software_dsound_sse2" + n).c_str(), SoftwareDirectSound, voices, false)
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(LongCaseMinTime(0.3));
     benchmark::RegisterBenchmark(("Mixer/openal_soft_bsinc24" + n).c_str(), OpenAlSoft, voices, "23rd")
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(LongCaseMinTime(0.3));
     benchmark::RegisterBenchmark(("Mixer/openal_soft_default" + n).c_str(), OpenAlSoft, voices, "")
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(LongCaseMinTime(0.3));
   }
   for (int voices : {8, 32, 64, 256}) {
     const std::string n = "/voices:" + std::to_string(voices);

@@ -19,3 +19,7 @@ void AddSpeedRatioRow(std::string label, std::string subject, std::string refere
 // the largest wanted.
 void AddCounterRow(std::string label, std::string subjectPrefix, std::string counter,
                    std::optional<double> maxValue = std::nullopt);
+
+// The minimum time of a case whose iterations are long (a load, a second of mixing): seconds, or
+// KZO_BENCH_MIN_TIME when that is longer, so that a short run still gives it enough iterations.
+double LongCaseMinTime(double seconds);

@@ -3,7 +3,8 @@
 //   in this process.
 // - Updates with 16, 64 and 256 looping sounds whose volume and pan change before every update,
 //   the device played in real time (run it with the paced capture), against the host reads of
-//   the same update made in this process without the module; and 64 and 256 sounds whose
+//   the same update made in this process without the module (by id through the host's function
+//   table, the ids looked up once, as the module reads them); and 64 and 256 sounds whose
 //   variables change beyond the range (so the buffers' values stay), or stay still.
 // - Updates of 1000 slots with their control variables and no sound playing (the slot table's
 //   own cost), against the host reads of the same update.
@@ -152,6 +153,30 @@ double OnePassParseMs(const std::filesystem::path& path, size_t* keys) {
   return MsSince(start);
 }
 
+// The ids of the variables the update reads (command, frequency, pan and volume of each slot),
+// looked up once through the host's function table as the module's binding does; empty when one
+// is missing.
+std::vector<int32_t> SlotVariableIds(cSubstHost& host, int32_t slots) {
+  std::vector<int32_t> ids;
+  for (int32_t i = 0; i < slots; ++i) {
+    for (const char* prefix : {"cmd_", "freq_", "pan_", "vol_"}) {
+      const int32_t id = host.Table().HostLookupNamedVar((prefix + Number(i)).c_str());
+      if (id <= 0) return {};
+      ids.push_back(id);
+    }
+  }
+  return ids;
+}
+
+// The reference of an update: the same reads by id through the same table, timed.
+double ReadsByIdMs(cSubstHost& host, const std::vector<int32_t>& ids) {
+  const auto get = host.Table().HostGetNamedVar;
+  const auto start = cClock::now();
+  double sum = 0.0;
+  for (int32_t id : ids) sum += get(id);
+  return MsSince(start) + (sum == 12345.678 ? 1 : 0);
+}
+
 std::string HeapCallsText(int redirected, uint64_t calls, int updates) {
   if (redirected == 0) return "not counted";
   char text[32];
@@ -208,6 +233,11 @@ int IdleSlots(const std::filesystem::path& work, const char* module, int updates
     return 1;
   }
   host.Steps(5);
+  const std::vector<int32_t> ids = SlotVariableIds(host, kSlots);
+  if (ids.empty()) {
+    std::printf("FAIL the slots' variables were not registered\n");
+    return 1;
+  }
   const int redirected = CountModuleHeapCalls(wine_probe::LoadedModule((folder.gauges / "kzo_fsx_xml_sound.gau").string()));
   const uint64_t heapCallsBefore = heapCalls;
   std::vector<double> module_, reads;
@@ -216,13 +246,7 @@ int IdleSlots(const std::filesystem::path& work, const char* module, int updates
     auto start = cClock::now();
     host.Update();
     module_.push_back(MsSince(start));
-    start = cClock::now();
-    double sum = 0.0;
-    for (int32_t i = 0; i < kSlots; ++i) {
-      const std::string n = Number(i);
-      sum += host.Get("cmd_" + n) + host.Get("freq_" + n) + host.Get("pan_" + n) + host.Get("vol_" + n);
-    }
-    reads.push_back(MsSince(start) + (sum == 12345.678 ? 1 : 0));
+    reads.push_back(ReadsByIdMs(host, ids));
   }
   const uint64_t updateHeapCalls = heapCalls - heapCallsBefore;
   const bool built = host.Has("cmd_999") && host.MessageBoxes().empty();
@@ -260,6 +284,11 @@ int Loops(const std::filesystem::path& work, const char* module, int32_t sounds,
   host.Steps(5);
   for (int32_t i = 0; i < sounds; ++i) host.Set("cmd_" + Number(i), 2.0);
   host.Steps(5);
+  const std::vector<int32_t> ids = SlotVariableIds(host, sounds);
+  if (ids.empty()) {
+    std::printf("FAIL the slots' variables were not registered\n");
+    return 1;
+  }
   const int redirected = CountModuleHeapCalls(wine_probe::LoadedModule((folder.gauges / "kzo_fsx_xml_sound.gau").string()));
   const uint64_t heapCallsBefore = heapCalls;
   std::vector<double> module_, reads;
@@ -275,15 +304,7 @@ int Loops(const std::filesystem::path& work, const char* module, int32_t sounds,
     auto start = cClock::now();
     host.Update();
     module_.push_back(MsSince(start));
-    // The reference: the host reads the update makes (command, frequency, pan and volume of each
-    // slot), made through the same host.
-    start = cClock::now();
-    double sum = 0.0;
-    for (int32_t i = 0; i < sounds; ++i) {
-      const std::string n = Number(i);
-      sum += host.Get("cmd_" + n) + host.Get("freq_" + n) + host.Get("pan_" + n) + host.Get("vol_" + n);
-    }
-    reads.push_back(MsSince(start) + (sum == 12345.678 ? 1 : 0));
+    reads.push_back(ReadsByIdMs(host, ids));
   }
   const uint64_t updateHeapCalls = heapCalls - heapCallsBefore;
   const bool looping = host.Get("cmd_00") == 2.0 && host.MessageBoxes().empty();
