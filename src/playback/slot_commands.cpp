@@ -331,7 +331,8 @@ void ProcessSlots() noexcept {
       WriteErrorValue(slot);
       continue;
     }
-    frame.lastResult = RunCommand(slot);
+    // Most slots sit at command 0 most of the time: that one is taken before the dispatch.
+    frame.lastResult = slot.lastCommand == StopSound ? DoStopSound(slot) : RunCommand(slot);
     // A slot without control variables (most of them) has nothing to follow.
     if (slot.volumeVar != nullptr || slot.panVar != nullptr || slot.frequencyVar != nullptr) FollowControlVariables(slot);
   }
