@@ -5,7 +5,6 @@
 
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "allocation_counter.h"
@@ -178,24 +177,11 @@ class cRecordingBuffer final : public cAudioBuffer {
   cAudioBuffer* inner_;
 };
 
-// A sound's buffer as the module holds it (a plain pointer or its owning reference), read, and
-// replaced for a while without a release: the module's one reference stays with the caller.
-template <typename S>
-cAudioBuffer* BufferOf(const S& sound) {
-  if constexpr (std::is_pointer_v<decltype(sound.buffer)>) {
-    return sound.buffer;
-  } else {
-    return sound.buffer.get();
-  }
-}
-template <typename S>
-void PutBuffer(S& sound, cAudioBuffer* buffer) {
-  if constexpr (std::is_pointer_v<decltype(sound.buffer)>) {
-    sound.buffer = buffer;
-  } else {
-    (void)sound.buffer.release();
-    sound.buffer = decltype(sound.buffer)(buffer);
-  }
+// A sound's buffer replaced for a while without a release: the module's one reference stays
+// with the caller.
+void PutBuffer(cSound& sound, cAudioBuffer* buffer) {
+  (void)sound.buffer.release();
+  sound.buffer.reset(buffer);
 }
 
 // One update with every named-variable get and set and every host-variable read noted into
@@ -205,8 +191,8 @@ bool RecordUpdate(cUpdateWorld& w, std::vector<cHostCall>& calls, bool buffers) 
   std::vector<std::unique_ptr<cRecordingBuffer>> standIns;
   for (int32_t i = 0; buffers && i < slotTable.maxSounds; ++i) {
     cSound* sound = slotTable.slots[i].sound;
-    if (sound == nullptr || BufferOf(*sound) == nullptr) continue;
-    standIns.push_back(std::make_unique<cRecordingBuffer>(BufferOf(*sound)));
+    if (sound == nullptr || sound->buffer.get() == nullptr) continue;
+    standIns.push_back(std::make_unique<cRecordingBuffer>(sound->buffer.get()));
     PutBuffer(*sound, standIns.back().get());
   }
   recorded = table;
@@ -222,8 +208,8 @@ bool RecordUpdate(cUpdateWorld& w, std::vector<cHostCall>& calls, bool buffers) 
   std::size_t next = 0;
   for (int32_t i = 0; buffers && i < slotTable.maxSounds; ++i) {
     cSound* sound = slotTable.slots[i].sound;
-    if (sound == nullptr || BufferOf(*sound) == nullptr) continue;
-    if (next == standIns.size() || BufferOf(*sound) != standIns[next].get()) return false;
+    if (sound == nullptr || sound->buffer.get() == nullptr) continue;
+    if (next == standIns.size() || sound->buffer.get() != standIns[next].get()) return false;
     PutBuffer(*sound, standIns[next++]->Inner());
   }
   return next == standIns.size() && cRecordingBuffer::unexpected == 0;
