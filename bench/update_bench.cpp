@@ -260,13 +260,20 @@ const char* Prepare(const cUpdateCase& c) {
   return nullptr;
 }
 
-void SteadyUpdate(benchmark::State& state, cUpdateCase c) {
+// The case's world, or null with the case skipped and its error given.
+cUpdateWorld* PreparedWorld(benchmark::State& state, const cUpdateCase& c) {
   if (const char* error = Prepare(c)) {
     shared.reset();
     state.SkipWithError(error);
-    return;
+    return nullptr;
   }
-  cUpdateWorld& w = *shared;
+  return shared.get();
+}
+
+void SteadyUpdate(benchmark::State& state, cUpdateCase c) {
+  cUpdateWorld* prepared = PreparedWorld(state, c);
+  if (prepared == nullptr) return;
+  cUpdateWorld& w = *prepared;
   const int gets = flatGets;
   const int sets = flatSets;
   const uint64_t allocations = AllocationCount();
@@ -317,12 +324,9 @@ void ReplayCalls(const cHostFunctionTable& table, const std::vector<cHostCall>& 
 // The same host calls as one steady update of the case, in the same order, through the same
 // table, with the same changes of the control values: what an update cannot do without.
 void IdealUpdate(benchmark::State& state, cUpdateCase c) {
-  if (const char* error = Prepare(c)) {
-    shared.reset();
-    state.SkipWithError(error);
-    return;
-  }
-  cUpdateWorld& w = *shared;
+  cUpdateWorld* prepared = PreparedWorld(state, c);
+  if (prepared == nullptr) return;
+  cUpdateWorld& w = *prepared;
   const cHostFunctionTable& table = w.world->Host().table;
   for (auto _ : state) {
     w.Change();
@@ -335,12 +339,9 @@ void IdealUpdate(benchmark::State& state, cUpdateCase c) {
 // each sound's buffer (the loop's GetStatus, SetPan, SetVolume), in the same order, with the
 // values that update gave: what the update cannot do without once the device is counted.
 void IdealDeviceUpdate(benchmark::State& state, cUpdateCase c) {
-  if (const char* error = Prepare(c)) {
-    shared.reset();
-    state.SkipWithError(error);
-    return;
-  }
-  cUpdateWorld& w = *shared;
+  cUpdateWorld* prepared = PreparedWorld(state, c);
+  if (prepared == nullptr) return;
+  cUpdateWorld& w = *prepared;
   const cHostFunctionTable& table = w.world->Host().table;
   for (auto _ : state) {
     w.Change();
