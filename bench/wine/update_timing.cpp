@@ -184,19 +184,43 @@ std::string HeapCallsText(int redirected, uint64_t calls, int updates) {
   return text;
 }
 
+std::string ModulePath(const cFolder& folder) { return (folder.gauges / "kzo_fsx_xml_sound.gau").string(); }
+
+bool StartModule(cSubstHost& host, const cFolder& folder) {
+  if (host.Start(ModulePath(folder), "bench.ini")) return true;
+  std::printf("FAIL the module did not start: %s\n", host.LastError().c_str());
+  return false;
+}
+
+// Each update timed around the host's update call alone, and its reference, the slots' reads by
+// id, timed right after it; before runs ahead of each update, untimed.
+struct cTimings {
+  std::vector<double> module, reads;
+};
+template <typename Before>
+cTimings TimedUpdates(cSubstHost& host, const std::vector<int32_t>& ids, int updates, Before before) {
+  cTimings t;
+  for (int u = 0; u < updates; ++u) {
+    host.AdvanceTime(kUpdateMs);
+    before();
+    auto start = cClock::now();
+    host.Update();
+    t.module.push_back(MsSince(start));
+    t.reads.push_back(ReadsByIdMs(host, ids));
+  }
+  return t;
+}
+
 int ConfigurationLoad(const std::filesystem::path& work, const char* module) {
   constexpr int32_t kSlots = 1000;
   cFolder folder(work, "config", module);
   const std::filesystem::path ini = folder.gauges / "bench.ini";
   std::ofstream(ini, std::ios::binary) << SlotConfig(kSlots, false);
   cSubstHost host;
-  if (!host.Start((folder.gauges / "kzo_fsx_xml_sound.gau").string(), "bench.ini")) {
-    std::printf("FAIL the module did not start: %s\n", host.LastError().c_str());
-    return 1;
-  }
+  if (!StartModule(host, folder)) return 1;
   // The first update locates, reads and builds the configuration (and allocates: the counter's
   // proof that it sees the module's heap calls).
-  const int redirected = CountModuleHeapCalls(wine_probe::LoadedModule((folder.gauges / "kzo_fsx_xml_sound.gau").string()));
+  const int redirected = CountModuleHeapCalls(wine_probe::LoadedModule(ModulePath(folder)));
   const uint64_t heapCallsBefore = heapCalls;
   const auto start = cClock::now();
   host.Update();
@@ -228,26 +252,16 @@ int IdleSlots(const std::filesystem::path& work, const char* module, int updates
   cFolder folder(work, "idle_1000", module);
   std::ofstream(folder.gauges / "bench.ini", std::ios::binary) << SlotConfig(kSlots, true);
   cSubstHost host;
-  if (!host.Start((folder.gauges / "kzo_fsx_xml_sound.gau").string(), "bench.ini")) {
-    std::printf("FAIL the module did not start: %s\n", host.LastError().c_str());
-    return 1;
-  }
+  if (!StartModule(host, folder)) return 1;
   host.Steps(5);
   const std::vector<int32_t> ids = SlotVariableIds(host, kSlots);
   if (ids.empty()) {
     std::printf("FAIL the slots' variables were not registered\n");
     return 1;
   }
-  const int redirected = CountModuleHeapCalls(wine_probe::LoadedModule((folder.gauges / "kzo_fsx_xml_sound.gau").string()));
+  const int redirected = CountModuleHeapCalls(wine_probe::LoadedModule(ModulePath(folder)));
   const uint64_t heapCallsBefore = heapCalls;
-  std::vector<double> module_, reads;
-  for (int u = 0; u < updates; ++u) {
-    host.AdvanceTime(kUpdateMs);
-    auto start = cClock::now();
-    host.Update();
-    module_.push_back(MsSince(start));
-    reads.push_back(ReadsByIdMs(host, ids));
-  }
+  const auto [module_, reads] = TimedUpdates(host, ids, updates, [] {});
   const uint64_t updateHeapCalls = heapCalls - heapCallsBefore;
   const bool built = host.Has("cmd_999") && host.MessageBoxes().empty();
   host.Stop();
@@ -277,10 +291,7 @@ int Loops(const std::filesystem::path& work, const char* module, int32_t sounds,
     tone_wave::Write(folder.gauges / ("loop_" + Number(i) + ".wav"), kRate, kRate, 200.0 + 10.0 * i, 0.03);
   std::ofstream(folder.gauges / "bench.ini", std::ios::binary) << SlotConfig(sounds, true);
   cSubstHost host;
-  if (!host.Start((folder.gauges / "kzo_fsx_xml_sound.gau").string(), "bench.ini")) {
-    std::printf("FAIL the module did not start: %s\n", host.LastError().c_str());
-    return 1;
-  }
+  if (!StartModule(host, folder)) return 1;
   host.Steps(5);
   for (int32_t i = 0; i < sounds; ++i) host.Set("cmd_" + Number(i), 2.0);
   host.Steps(5);
@@ -289,23 +300,17 @@ int Loops(const std::filesystem::path& work, const char* module, int32_t sounds,
     std::printf("FAIL the slots' variables were not registered\n");
     return 1;
   }
-  const int redirected = CountModuleHeapCalls(wine_probe::LoadedModule((folder.gauges / "kzo_fsx_xml_sound.gau").string()));
+  const int redirected = CountModuleHeapCalls(wine_probe::LoadedModule(ModulePath(folder)));
   const uint64_t heapCallsBefore = heapCalls;
-  std::vector<double> module_, reads;
   bool flip = false;
-  for (int u = 0; u < updates; ++u) {
-    host.AdvanceTime(kUpdateMs);
+  const auto [module_, reads] = TimedUpdates(host, ids, updates, [&] {
     flip = !flip;
     for (int32_t i = 0; i < sounds && change != cChange::kNone; ++i) {
       const bool beyond = change == cChange::kBeyondRange;
       host.Set("vol_" + Number(i), beyond ? (flip ? -20000.0 : -30000.0) : (flip ? -700.0 : -600.0));
       host.Set("pan_" + Number(i), beyond ? (flip ? 20000.0 : 30000.0) : (flip ? -1000.0 : 1000.0));
     }
-    auto start = cClock::now();
-    host.Update();
-    module_.push_back(MsSince(start));
-    reads.push_back(ReadsByIdMs(host, ids));
-  }
+  });
   const uint64_t updateHeapCalls = heapCalls - heapCallsBefore;
   const bool looping = host.Get("cmd_00") == 2.0 && host.MessageBoxes().empty();
   host.Stop();
