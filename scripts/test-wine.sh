@@ -272,17 +272,10 @@ kzo_wine_remove_simconnect
 # command-by-command one, and the one through the aircraft's XML gauge with the SimConnect link of
 # the private assembly), tells its own version and the module's, and sends a Linux module to the
 # Linux bench.
-version=$(sed -n 's/^project(kzo_fsx_xml_sound VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-zip=$repo/build/win32/kzo_fsx_xml_sound-$version.zip
-unpacked=$KZO_WINE_ROOT/release
-rm -rf "$unpacked"
-mkdir -p "$unpacked"
 ran=$((ran + 1))
 problems=()
-if ! (cd "$unpacked" && cmake -E tar xf "$zip"); then
-  problems+=("cannot unpack $zip")
-else
-  top=$unpacked/kzo_fsx_xml_sound-$version
+kzo_suite_unpack_release
+if [ -n "$top" ]; then
   kzo_wine_remove_simconnect
   for scenario in commands example; do
     (cd "$top" && kzo_wine_run 300 ./gaugebench.exe run "$scenario.scenario") 2>&1 | tr -d '\r' >"$logs/release-$scenario.log" || true

@@ -118,18 +118,10 @@ fi
 # "64-bit hosts\gaugebench.exe" runs the example aircraft's 64-bit scenario from the top folder on
 # the module beside it, tells the module's bitness, and each bench sends the other's module to the
 # other bench; then every documented command line of the 64-bit hosts' bench, word for word.
-version=$(sed -n 's/^project(kzo_fsx_xml_sound VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-zip=$repo/build/win32/kzo_fsx_xml_sound-$version.zip
-unpacked=$KZO_WINE_ROOT/release
-rm -rf "$unpacked"
-mkdir -p "$unpacked"
 ran=$((ran + 1))
 problems=()
-top=
-if ! (cd "$unpacked" && cmake -E tar xf "$zip"); then
-  problems+=("cannot unpack $zip")
-else
-  top=$unpacked/kzo_fsx_xml_sound-$version
+kzo_suite_unpack_release
+if [ -n "$top" ]; then
   bench64="$top/64-bit hosts/gaugebench.exe"
   (cd "$top" && kzo_wine_run 300 "64-bit hosts/gaugebench.exe" run example64.scenario --out out64) 2>&1 |
     tr -d '\r' >"$logs/release64-example64.log" || true

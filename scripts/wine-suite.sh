@@ -40,6 +40,23 @@ report() {
   fi
 }
 
+# kzo_suite_unpack_release: the release zip unzipped into an empty folder, as a user gets it.
+# Sets version, unpacked (the folder) and top (the release's own folder in it); when the zip cannot
+# be unpacked, top is empty and problems has the reason.
+kzo_suite_unpack_release() {
+  version=$(sed -n 's/^project(kzo_fsx_xml_sound VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+  local zip=$repo/build/win32/kzo_fsx_xml_sound-$version.zip
+  unpacked=$KZO_WINE_ROOT/release
+  top=
+  rm -rf "$unpacked"
+  mkdir -p "$unpacked"
+  if (cd "$unpacked" && cmake -E tar xf "$zip"); then
+    top=$unpacked/kzo_fsx_xml_sound-$version
+  else
+    problems+=("cannot unpack $zip")
+  fi
+}
+
 # kzo_suite_sound SUFFIX: the sound scenario (it commands a tone through the module's variables
 # and prints what the capture must hold) played in real time, then its capture measured.
 kzo_suite_sound() {
