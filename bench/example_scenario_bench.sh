@@ -14,26 +14,8 @@ cmake --build --preset bench --target gaugebench example_aircraft -- --no-print-
 work=build/bench/example_scenario
 mkdir -p "$work"
 scenario=$work/example_10min.scenario
-# Header lines as they are (sim-root made absolute), then every timed line of each round shifted
-# by 20 s; before a round ends the gear handle and the landing light go back, so that the next
-# round's edges come again.
-awk -v root="$(pwd)/build/bench/examples/sim" '
-  /^[[:space:]]*#/ || /^[[:space:]]*$/ { next }
-  /^at / { if ($3 != "end") lines[n++] = $0; next }
-  /^sim-root/ { print "sim-root " root; next }
-  { print }
-  END {
-    for (k = 0; k < 30; ++k) {
-      for (i = 0; i < n; ++i) {
-        split(lines[i], w, " ")
-        rest = substr(lines[i], index(lines[i], w[2]) + length(w[2]))
-        printf "at %.3f%s\n", w[2] + 20 * k, rest
-      }
-      printf "at %.3f sim \"GEAR HANDLE POSITION\" 0 bool\n", 20 * k + 19.6
-      printf "at %.3f sim \"LIGHT LANDING\" 0 bool\n", 20 * k + 19.6
-    }
-    print "at 600 end"
-  }' examples/example.scenario >"$scenario"
+# The example's 20-second scenario, thirty rounds: ten minutes.
+bench/long_scenario.sh 30 build/bench/examples/sim "$scenario"
 
 results=()
 for ((i = 0; i < runs; ++i)); do
