@@ -100,6 +100,17 @@ int32_t StartReport(cSoundSlot& slot, int32_t status, int32_t command) noexcept 
   return result;
 }
 
+// Starts the sound, once for status 1 and looping for 2: then the start report, whose last read
+// (the play status) is the result; or, refused, the play failure with its message.
+int32_t PlayAndReport(cSoundSlot& slot, int32_t status, int32_t command, const char* failFormat) noexcept {
+  const int32_t played = SoundPlay(slot.sound, status == kStatusLooping ? 1 : 0);
+  if (played == 0) {
+    FailPlay(slot, failFormat);
+    return played;
+  }
+  return StartReport(slot, status, command);
+}
+
 // The part that 1, 7 and 8 share while the sound plays or has just ended, given what IsPlaying
 // answered. Returns true when the command is done.
 bool FollowSinglePlay(cSoundSlot& slot, int32_t isPlaying) noexcept {
@@ -133,12 +144,7 @@ int32_t DoPlayOnce(cSoundSlot& slot) noexcept {
   if (!EnsureLoaded(slot, result)) return result;
   result = SoundIsPlaying(slot.sound);
   if (FollowSinglePlay(slot, result)) return result;
-  result = SoundPlay(slot.sound, 0);
-  if (result == 0) {
-    FailPlay(slot, "Play Sound Failed\n%s");
-    return result;
-  }
-  return StartReport(slot, kStatusOnce, PlayOnce);
+  return PlayAndReport(slot, kStatusOnce, PlayOnce, "Play Sound Failed\n%s");
 }
 
 int32_t DoPlayLoop(cSoundSlot& slot) noexcept {
@@ -155,12 +161,7 @@ int32_t DoPlayLoop(cSoundSlot& slot) noexcept {
     slot.status = kStatusIdle;
     return result;
   }
-  result = SoundPlay(slot.sound, 1);
-  if (result == 0) {
-    FailPlay(slot, "PL - Play Sound Failed\n%s");
-    return result;
-  }
-  return StartReport(slot, kStatusLooping, PlayLoop);
+  return PlayAndReport(slot, kStatusLooping, PlayLoop, "PL - Play Sound Failed\n%s");
 }
 
 void WriteStatus(cSoundSlot& slot) noexcept { slot.commandVar.Write(static_cast<double>(slot.status)); }
@@ -214,12 +215,7 @@ int32_t DoPlayOnceWithInputs(cSoundSlot& slot) noexcept {
   CheckResult(slot, result);
   result = ApplyInputVolume(slot, config.volumeVarIn.value);
   CheckResult(slot, result);
-  result = SoundPlay(slot.sound, 0);
-  if (result == 0) {
-    FailPlay(slot, "PB7 - Play Sound Failed\n%s");
-    return result;
-  }
-  return StartReport(slot, kStatusOnce, PlayOnceWithInputs);
+  return PlayAndReport(slot, kStatusOnce, PlayOnceWithInputs, "PB7 - Play Sound Failed\n%s");
 }
 
 int32_t DoPlayLoopWithInputs(cSoundSlot& slot) noexcept {
@@ -249,12 +245,7 @@ int32_t DoPlayLoopWithInputs(cSoundSlot& slot) noexcept {
     slot.failed = 1;
     ReleaseSlotSound(slot);
   }
-  result = SoundPlay(slot.sound, 1);
-  if (result == 0) {
-    FailPlay(slot, "PB8 - Play Sound Failed\n%s");
-    return result;
-  }
-  result = StartReport(slot, kStatusLooping, PlayLoopWithInputs);
+  result = PlayAndReport(slot, kStatusLooping, PlayLoopWithInputs, "PB8 - Play Sound Failed\n%s");
   // With the status read as 5 the variable keeps 8 for this update; the next update writes 2.
   if (result == 1 && slot.playing == 1 && slot.status == kStatusLooping) slot.commandVar.Write(2.0);
   return result;
